@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zantor {
+
+// Where things live in the program folder and in a project folder. The one place these names
+// are spelled: the workspace, the forms and the command line all take them from here.
+namespace layout {
+
+inline constexpr const char* kMasterFolder = "MASTER";
+inline constexpr const char* kProjectsFolder = "PROJECTS";
+inline constexpr const char* kBinFolder = "bin";
+inline constexpr const char* kTemplateName = "KS40913RT.sx";
+inline constexpr const char* kNewFirmwarePrefix = "New_";
+
+inline constexpr const char* kPargen = "pargen.xml";
+inline constexpr const char* kSdo = "sdo.xml";
+inline constexpr const char* kEmcyDef = "emcydef.xml";
+inline constexpr const char* kEmcyWord = "emcyword.xml";
+inline constexpr const char* kRpdoDef = "rpdodef.xml";
+inline constexpr const char* kSdoPdo = "sdopdo.xml";
+inline constexpr const char* kCobId = "CanCanCobID.xml";
+
+// The name of the new firmware built from a template: "New_" + the template's file name.
+inline std::string NewFirmwareName(const std::filesystem::path& templateFile) {
+    return kNewFirmwarePrefix + templateFile.filename().string();
+}
+
+// A project folder's files, for callers that hold the folder as a path (the command line).
+struct ProjectFiles {
+    std::filesystem::path folder;
+
+    std::filesystem::path pargen() const { return folder / kPargen; }
+    std::filesystem::path cobid() const { return folder / kCobId; }
+    std::filesystem::path bin() const { return folder / kBinFolder; }
+    std::filesystem::path newFirmware(const std::filesystem::path& templateFile) const {
+        return folder / NewFirmwareName(templateFile);
+    }
+};
+
+} // namespace layout
+} // namespace zantor
