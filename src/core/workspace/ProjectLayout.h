@@ -15,13 +15,10 @@ inline constexpr const char* kBinFolder = "bin";
 inline constexpr const char* kTemplateName = "KS40913RT.sx";
 inline constexpr const char* kNewFirmwarePrefix = "New_";
 
-inline constexpr const char* kPargen = "pargen.xml";
-inline constexpr const char* kSdo = "sdo.xml";
-inline constexpr const char* kEmcyDef = "emcydef.xml";
-inline constexpr const char* kEmcyWord = "emcyword.xml";
-inline constexpr const char* kRpdoDef = "rpdodef.xml";
-inline constexpr const char* kSdoPdo = "sdopdo.xml";
-inline constexpr const char* kCobId = "CanCanCobID.xml";
+// The seven project files.
+inline constexpr const char *kPargen = "pargen.xml", *kSdo = "sdo.xml", *kEmcyDef = "emcydef.xml",
+                            *kEmcyWord = "emcyword.xml", *kRpdoDef = "rpdodef.xml", *kSdoPdo = "sdopdo.xml",
+                            *kCobId = "CanCanCobID.xml";
 
 // The name of the new firmware built from a template: "New_" + the template's file name.
 inline std::string NewFirmwareName(const std::filesystem::path& templateFile) {
