@@ -88,11 +88,12 @@ private slots:
             QVERIFY(!dialog.findChild<QLabel*>()->isVisible());
             auto* edit = dialog.findChild<QLineEdit*>("Edit1");
             QCOMPARE(edit->text(), QString("<node>"));
+            QTest::keyClick(edit, Qt::Key_End); // the text comes selected, as the field gets the focus
             QTest::keyClicks(edit, "x");
             dialog.findChild<QPushButton*>("BitBtn1")->click();
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QCOMPARE(dialog.editXml().Edit1, std::string("<node>x"));
+        QCOMPARE(QString::fromStdString(dialog.editXml().Edit1), QString("<node>x"));
         QVERIFY(std::filesystem::is_empty(f.exe / "PROJECTS"));
 
         // The main window's "New project" puts the dialog back into its own mode.
