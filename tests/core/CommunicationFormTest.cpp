@@ -12,10 +12,6 @@ using zantor::test::WriteText;
 
 namespace {
 
-const char* kDefaultFile =
-    "<ParametriGenerali><Boud0>5</Boud0><Boud1>5</Boud1><Type>0</Type><Positive>0</Positive>"
-    "<Baud_Dip_C0>0</Baud_Dip_C0><Baud_Dip_C1>0</Baud_Dip_C1></ParametriGenerali>";
-
 struct Fixture {
     TempDir exe;
     Workspace workspace;
@@ -34,14 +30,14 @@ struct Fixture {
 
 TEST(CommunicationForm, DefaultsWriteTheFixedElementOrder) {
     Fixture f;
-    f.form.BitBtn1Click();
-    EXPECT_EQ(ReadText(f.pargen()), kDefaultFile);
+    f.form.Confirm();
+    EXPECT_EQ(ReadText(f.pargen()), test::PargenText({"5", "5", "0", "0", "0", "0"}));
 }
 
 TEST(CommunicationForm, LoadShowsTheFileButOnlyConfirmChangesTheProcessValues) {
     Fixture f;
     WriteText(f.pargen(), test::PargenText({"6", "2", "1", "1", "1", "0"}));
-    f.form.FormShow();
+    f.form.Load();
     EXPECT_TRUE(f.prompter.all.empty());
     EXPECT_EQ(f.form.values, (CommunicationSettings{6, 2, 1, true, true, false}));
     EXPECT_FALSE(f.form.ComboBox1Enabled()) << "the dip switch greys out its list";
@@ -49,7 +45,7 @@ TEST(CommunicationForm, LoadShowsTheFileButOnlyConfirmChangesTheProcessValues) {
     EXPECT_EQ(f.workspace.networkType, 0);
     EXPECT_FALSE(f.workspace.positive);
 
-    f.form.BitBtn1Click();
+    f.form.Confirm();
     EXPECT_EQ(f.workspace.networkType, 1);
     EXPECT_TRUE(f.workspace.positive);
     EXPECT_EQ(ReadText(f.pargen()), test::PargenText({"6", "2", "1", "1", "1", "0"}))
@@ -105,7 +101,7 @@ TEST(CommunicationForm, LoadCases) {
         Fixture f;
         if (!c.file.empty()) WriteText(f.pargen(), c.file);
         f.form.values = before;
-        f.form.FormShow();
+        f.form.Load();
         SCOPED_TRACE(c.what);
         EXPECT_EQ(f.form.values, c.expected);
         EXPECT_EQ(f.prompter.messages, c.messages);
@@ -116,8 +112,8 @@ TEST(CommunicationForm, LoadCases) {
 TEST(CommunicationForm, NoSelectionIsWrittenAsMinusOne) {
     Fixture f;
     WriteText(f.pargen(), test::PargenText({"5", "12", "0", "0", "0", "0"}));
-    f.form.FormShow();
-    f.form.BitBtn1Click();
+    f.form.Load();
+    f.form.Confirm();
     EXPECT_EQ(ReadText(f.pargen()), test::PargenText({"5", "-1", "0", "0", "0", "0"}));
 }
 
@@ -127,7 +123,7 @@ TEST(CommunicationForm, AFailedWriteIsReportedAfterTheProcessValuesWereSet) {
     f.form.values.type = 1;
     f.form.values.positive = true;
     try {
-        f.form.BitBtn1Click();
+        f.form.Confirm();
         FAIL() << "no error";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("Cannot create file \"" + f.pargen().string() + "\""),

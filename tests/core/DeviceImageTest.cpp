@@ -20,10 +20,9 @@ struct Settings {
 };
 
 std::string PargenXml(const Settings& s) {
-    return "<ParametriGenerali><Boud0>" + std::to_string(s.boud0) + "</Boud0><Boud1>" +
-           std::to_string(s.boud1) + "</Boud1><Type>" + std::to_string(s.type) + "</Type><Positive>" +
-           std::to_string(s.positive) + "</Positive><Baud_Dip_C0>" + std::to_string(s.dip0) +
-           "</Baud_Dip_C0><Baud_Dip_C1>" + std::to_string(s.dip1) + "</Baud_Dip_C1></ParametriGenerali>";
+    using std::to_string;
+    return test::PargenText({to_string(s.boud0), to_string(s.boud1), to_string(s.type), to_string(s.positive),
+                             to_string(s.dip0), to_string(s.dip1)});
 }
 
 std::string CobIdXml(const DirectionTable& can0ToCan1, const DirectionTable& can1ToCan0) {
@@ -158,12 +157,12 @@ const std::vector<BuildCase>& BuildCases() {
           {1, 32, {0xFF, 0xFF, 0xFF, 0x1F, 1, 0, 0, 0}},
           {1, 0x3EE4, {6, 1, 0, 0}},
           {1, 0x3F48, {5, 0}}}},
-        {"a Type other than 0 or 1 still builds the pair list",
-         {5, 5, 2, 0, 0, 0},
-         0,
-         {{"9", "8", ""}},
+        {"highest baud index on both ports, every flag set",
+         {8, 8, 1, 1, 1, 1},
+         1,
          {},
-         {{1, 0, {9, 0, 0, 0, 8, 0, 0, 0}}, {1, 0x3EE4, {6, 2, 0, 0}}, {1, 0x3F48, {1, 0}}}},
+         {},
+         {{1, 0x3EE4, {9, 1, 1, 1}}, {1, 0x3F48, {0, 0}}}},
     };
     return cases;
 }
@@ -289,6 +288,46 @@ TEST(DeviceImage, RefusesBadInputWithTheUsersTextAndKeepsTheImage) {
             EXPECT_EQ(e.what(), ReplaceFolder(c.message, dir.path())) << c.name;
         }
         EXPECT_EQ(FirstDifference(set, before), "") << c.name;
+    }
+}
+
+TEST(DeviceImage, RefusesSettingsTheWindowCannotHold) {
+    const std::string types = "0 (CAN 2.0A) or 1 (CAN 2.0B)";
+    const std::string bauds = "a baud-rate index from 0 (10 kbit/s) to 8 (1000 kbit/s)";
+    struct Case {
+        std::vector<std::string> pargen;
+        int device;
+        std::string holds; // element and text named in the message
+        std::string rule;
+    } cases[] = {
+        {{"5", "5", "7", "0", "0", "0"}, 0, "Type 7", types},
+        {{"5", "5", "2", "0", "0", "0"}, 1, "Type 2", types},
+        {{"5", "5", "-1", "0", "0", "0"}, 0, "Type -1", types}, // nothing selected in the window
+        {{"300", "5", "0", "0", "0", "0"}, 0, "Boud0 300", bauds},
+        {{"-1", "5", "1", "0", "0", "0"}, 0, "Boud0 -1", bauds},
+        {{"5", "9", "0", "0", "0", "0"}, 1, "Boud1 9", bauds},
+        {{"5", "0x100", "0", "0", "0", "0"}, 0, "Boud1 0x100", bauds}, // the text as the file holds it
+        {{"5", "5", "0", "2", "0", "0"}, 0, "Positive 2", "0 or 1"},
+        {{"5", "5", "1", "-1", "0", "0"}, 1, "Positive -1", "0 or 1"},
+        {{"5", "5", "0", "0", "2", "0"}, 0, "Baud_Dip_C0 2", "0 or 1"},
+        {{"5", "5", "0", "0", "0", "-1"}, 1, "Baud_Dip_C1 -1", "0 or 1"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteText(dir / "pargen.xml", test::PargenText(c.pargen));
+        WriteText(dir / "CanCanCobID.xml", CobIdXml({{"1", "2", ""}}, {{"3", "4", ""}}));
+        BankSet set;
+        set.banks[0][0] = 0x11;
+        const BankSet before = set;
+        SCOPED_TRACE(c.holds);
+        try {
+            BuildDeviceImage(set, dir / "pargen.xml", dir / "CanCanCobID.xml", c.device);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.what(), "The file \"" + (dir / "pargen.xml").string() + "\" holds " + c.holds +
+                                    "; it must be " + c.rule + ". Set it in Set Communication.");
+        }
+        EXPECT_EQ(FirstDifference(set, before), "");
     }
 }
 

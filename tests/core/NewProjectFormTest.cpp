@@ -21,15 +21,14 @@ struct Fixture {
 
     Fixture() {
         workspace.RestoreWorkspace(exe.path());
-        form.AddDefaultFileWriter([this] { communication.BitBtn1Click(); });
+        form.AddDefaultFileWriter([this] { communication.Confirm(); });
     }
     // What the main window does for "New project", then OK with the typed name.
     bool CreateWith(const std::string& name) {
-        form.DialogMode = NewProjectForm::NewProject;
         form.destinationFolder = workspace.state.projectsFolder.string();
-        form.FormShow();
+        form.Show();
         form.Edit1 = name;
-        return form.BitBtn1Click();
+        return form.Ok();
     }
     fs::path projects() const { return exe / "PROJECTS"; }
 };
@@ -77,10 +76,9 @@ TEST(NewProjectForm, Names) {
 
 TEST(NewProjectForm, BothEmptyShowsBothMessagesInOrder) {
     Fixture f;
-    f.form.DialogMode = NewProjectForm::NewProject;
     f.form.destinationFolder = "";
-    f.form.FormShow();
-    EXPECT_FALSE(f.form.BitBtn1Click());
+    f.form.Show();
+    EXPECT_FALSE(f.form.Ok());
     EXPECT_EQ(f.prompter.messages,
               (std::vector<std::string>{"directory destination not valid", "Name project not valid"}));
 }
@@ -91,9 +89,7 @@ TEST(NewProjectForm, WritesTheUnconfirmedCommunicationValues) {
     f.communication.values.type = 1;
     f.communication.values.boud0 = 2;
     ASSERT_TRUE(f.CreateWith("Plant5"));
-    EXPECT_EQ(ReadText(f.projects() / "Plant5/pargen.xml"),
-              "<ParametriGenerali><Boud0>2</Boud0><Boud1>5</Boud1><Type>1</Type><Positive>0</Positive>"
-              "<Baud_Dip_C0>0</Baud_Dip_C0><Baud_Dip_C1>0</Baud_Dip_C1></ParametriGenerali>");
+    EXPECT_EQ(ReadText(f.projects() / "Plant5/pargen.xml"), test::PargenText({"2", "5", "1", "0", "0", "0"}));
     EXPECT_EQ(f.workspace.networkType, 1) << "creation confirms the communication values";
 }
 
@@ -110,29 +106,29 @@ TEST(NewProjectForm, AFailingDefaultFileIsReportedAndKeepsTheDialogOpen) {
     EXPECT_EQ(f.workspace.state.projectName, "Plant6") << "the project is open and usable";
 
     f.prompter.messages.clear();
-    EXPECT_FALSE(f.form.BitBtn1Click());
+    EXPECT_FALSE(f.form.Ok());
     EXPECT_EQ(f.prompter.messages,
               std::vector<std::string>{"Name project not valid because directory already exists"});
 }
 
 TEST(NewProjectForm, ModesAndCancel) {
     Fixture f;
-    f.form.DialogMode = NewProjectForm::EditXml;
-    f.form.Edit1 = "<node>";
-    f.form.FormShow();
-    EXPECT_EQ(f.form.caption, "Edit XML");
-    EXPECT_FALSE(f.form.labelVisible);
-    EXPECT_EQ(f.form.Edit1, "<node>") << "the caller's text stays";
-    EXPECT_TRUE(f.form.BitBtn1Click());
+    EditXmlPrompt editXml;
+    editXml.Edit1 = "<node>";
+    editXml.Show();
+    EXPECT_EQ(editXml.Caption(), "Edit XML");
+    EXPECT_FALSE(editXml.LabelVisible());
+    EXPECT_EQ(editXml.Edit1, "<node>") << "the caller's text stays";
+    EXPECT_TRUE(editXml.Ok());
     EXPECT_TRUE(fs::is_empty(f.projects()));
 
-    f.form.DialogMode = NewProjectForm::NewProject;
-    f.form.FormShow();
-    EXPECT_EQ(f.form.caption, "New project");
-    EXPECT_TRUE(f.form.labelVisible);
+    f.form.Edit1 = "left from before";
+    f.form.Show();
+    EXPECT_EQ(f.form.Caption(), "New project");
+    EXPECT_TRUE(f.form.LabelVisible());
     EXPECT_EQ(f.form.Edit1, "");
     f.form.Edit1 = "Plant7";
-    EXPECT_TRUE(f.form.BitBtn2Click());
+    EXPECT_TRUE(f.form.Cancel());
     EXPECT_TRUE(fs::is_empty(f.projects())) << "Cancel creates nothing";
 }
 

@@ -181,7 +181,7 @@ TEST(MainForm, CloseReportsAnUnwritableSettingsFileAndStillCloses) {
     test::RecordingChooser chooser;
     test::RecordingShell shell;
     MainForm form(w, prompter, chooser, shell);
-    form.FormClose();
+    form.SaveLastProject();
     ASSERT_EQ(prompter.errors.size(), 1u);
     EXPECT_NE(prompter.errors[0].find(kSettingsFileName), std::string::npos);
 }
@@ -211,17 +211,20 @@ TEST(MainForm, UpdateDevice) {
         const char* what;
         bool projectFolder;
         bool cobIdFile;
+        const char* type; // the Type of pargen.xml
         bool showsWindow;
         const char* status;
+        const char* reported; // a text the error names; nullptr: no error
     } cases[] = {
-        {"builds and goes on to the window", true, true, true, "--"},
-        {"no valid project: refused before any file work", false, true, false, "---"},
-        {"a failing build is reported and stops", true, false, false, "Wait.."},
+        {"builds and goes on to the window", true, true, "0", true, "--", nullptr},
+        {"no valid project: refused before any file work", false, true, "0", false, "---", nullptr},
+        {"a failing build is reported and stops", true, false, "0", false, "Wait..", "CanCanCobID.xml"},
+        {"a Type the device cannot use stops the build", true, true, "7", false, "Wait..", "holds Type 7"},
     };
     for (const Case& c : cases) {
         TempDir exe;
         fs::create_directories(exe / "PROJECTS/P/bin");
-        WriteText(exe / "PROJECTS/P/pargen.xml", test::PargenText({"5", "5", "0", "0", "0", "0"}));
+        WriteText(exe / "PROJECTS/P/pargen.xml", test::PargenText({"5", "5", c.type, "0", "0", "0"}));
         if (c.cobIdFile) WriteCobIdFile(exe / "PROJECTS/P/CanCanCobID.xml", {{"0x100", "", "a"}}, {});
         WriteText(exe / kSettingsFileName, "[lastproj]\nprojectname=/P\n");
         Workspace w;
@@ -245,9 +248,11 @@ TEST(MainForm, UpdateDevice) {
             EXPECT_EQ(prompter.messages, std::vector<std::string>{"Project not valid"});
             EXPECT_EQ(repaints, 0);
         }
-        if (!c.cobIdFile) {
+        if (c.reported) {
             ASSERT_EQ(prompter.errors.size(), 1u);
-            EXPECT_NE(prompter.errors[0].find("CanCanCobID.xml"), std::string::npos) << prompter.errors[0];
+            EXPECT_NE(prompter.errors[0].find(c.reported), std::string::npos) << prompter.errors[0];
+        } else {
+            EXPECT_TRUE(prompter.errors.empty());
         }
     }
 }

@@ -3,14 +3,37 @@
 #include "app/AboutWindow.h"
 #include "app/Application.h"
 #include "app/Logo.h"
+#include "platform/QtPorts.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 using namespace zantor;
+
+namespace {
+
+// Shows one box through the prompter and reports the icon it had, closing it with its first button.
+QMessageBox::Icon IconOf(const std::function<void(gui::QtPrompter&)>& show) {
+    QMessageBox::Icon icon = QMessageBox::Icon(-1);
+    QTimer::singleShot(0, [&icon] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            icon = box->icon();
+            box->buttons().first()->click();
+        }
+    });
+    gui::QtPrompter prompter;
+    show(prompter);
+    return icon;
+}
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -64,6 +87,12 @@ private slots:
         QCOMPARE(shell.urls[0], shell.urls[1]);
         QCOMPARE(QString::fromStdString(shell.urls[0]),
                  QString("https://www.quorvane.example/HOME/default.asp?frompg=KB40913RT"));
+    }
+
+    void onlyTheTypedBoxesCarryAnIcon() {
+        QCOMPARE(IconOf([](gui::QtPrompter& p) { p.Message("Project not valid"); }), QMessageBox::NoIcon);
+        QCOMPARE(IconOf([](gui::QtPrompter& p) { p.Error("Cannot create file"); }), QMessageBox::Critical);
+        QCOMPARE(IconOf([](gui::QtPrompter& p) { p.Confirm("Overwrite?"); }), QMessageBox::Question);
     }
 };
 

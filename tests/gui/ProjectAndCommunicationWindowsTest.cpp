@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,10 +59,7 @@ private slots:
         QCOMPARE(f.app.mainWindow().windowTitle(), QString(kBaseCaption) + "Plant2");
         std::filesystem::path folder = f.exe / "PROJECTS/Plant2";
         QVERIFY(std::filesystem::is_directory(folder / "bin"));
-        QCOMPARE(
-            QString::fromStdString(test::ReadText(folder / "pargen.xml")),
-            QString("<ParametriGenerali><Boud0>5</Boud0><Boud1>5</Boud1><Type>0</Type><Positive>0</Positive>"
-                    "<Baud_Dip_C0>0</Baud_Dip_C0><Baud_Dip_C1>0</Baud_Dip_C1></ParametriGenerali>"));
+        QCOMPARE(test::ReadText(folder / "pargen.xml"), test::PargenText({"5", "5", "0", "0", "0", "0"}));
 
         // The same name again is refused and the dialog stays; Escape then cancels.
         WhileShown(dialog, f.mainButton("NewProject"), [&] {
@@ -80,12 +78,37 @@ private slots:
         QCOMPARE(QString::fromStdString(f.app.workspace().state.projectName), QString("Plant2"));
     }
 
+    void editXmlModeEditsTheCallersTextAndNewProjectResetsTheMode() {
+        Fixture f;
+        gui::NewProjectDialog& dialog = f.app.newProjectDialog();
+        dialog.setMode(gui::NewProjectDialog::Mode::EditXml);
+        dialog.editXml().Edit1 = "<node>";
+        QTimer::singleShot(0, [&] {
+            QCOMPARE(dialog.windowTitle(), QString("Edit XML"));
+            QVERIFY(!dialog.findChild<QLabel*>()->isVisible());
+            auto* edit = dialog.findChild<QLineEdit*>("Edit1");
+            QCOMPARE(edit->text(), QString("<node>"));
+            QTest::keyClick(edit, Qt::Key_End); // the text comes selected, as the field gets the focus
+            QTest::keyClicks(edit, "x");
+            dialog.findChild<QPushButton*>("BitBtn1")->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(QString::fromStdString(dialog.editXml().Edit1), QString("<node>x"));
+        QVERIFY(std::filesystem::is_empty(f.exe / "PROJECTS"));
+
+        // The main window's "New project" puts the dialog back into its own mode.
+        WhileShown(dialog, f.mainButton("NewProject"), [&] {
+            QCOMPARE(dialog.windowTitle(), QString("New project"));
+            QVERIFY(dialog.findChild<QLabel*>()->isVisible());
+            QCOMPARE(dialog.findChild<QLineEdit*>("Edit1")->text(), QString());
+            dialog.findChild<QPushButton*>("BitBtn2")->click();
+        });
+        QVERIFY(!dialog.isVisible());
+    }
+
     void communicationWindowShowsTheFileAndOkWritesIt() {
         Fixture f;
-        test::WriteText(
-            f.exe / "PROJECTS/pargen.xml",
-            "<ParametriGenerali><Boud0>6</Boud0><Boud1>12</Boud1><Type>1</Type><Positive>1</Positive>"
-            "<Baud_Dip_C0>1</Baud_Dip_C0><Baud_Dip_C1>0</Baud_Dip_C1></ParametriGenerali>");
+        test::WriteText(f.exe / "PROJECTS/pargen.xml", test::PargenText({"6", "12", "1", "1", "1", "0"}));
         gui::CommunicationWindow& window = f.app.communicationWindow();
         QCOMPARE(window.windowTitle(), QString("SET COMMUNICATION"));
         WhileShown(window, f.mainButton("SetCommunication"), [&] {
@@ -109,10 +132,8 @@ private slots:
         QVERIFY(!window.isVisible());
         QCOMPARE(f.app.workspace().networkType, 1);
         QVERIFY(f.app.workspace().positive);
-        QCOMPARE(
-            QString::fromStdString(test::ReadText(f.exe / "PROJECTS/pargen.xml")),
-            QString("<ParametriGenerali><Boud0>6</Boud0><Boud1>2</Boud1><Type>1</Type><Positive>1</Positive>"
-                    "<Baud_Dip_C0>0</Baud_Dip_C0><Baud_Dip_C1>0</Baud_Dip_C1></ParametriGenerali>"));
+        QCOMPARE(test::ReadText(f.exe / "PROJECTS/pargen.xml"),
+                 test::PargenText({"6", "2", "1", "1", "0", "0"}));
     }
 
     void cancelWritesNothingAndKeepsTheEdits() {

@@ -9,7 +9,7 @@ namespace zantor {
 MainForm::MainForm(Workspace& workspace, Prompter& prompter, Chooser& chooser, Shell& shell)
     : workspace_(workspace), prompter_(prompter), chooser_(chooser), shell_(shell) {}
 
-void MainForm::FormCreate(const std::string& executableFolder) {
+void MainForm::RestoreWorkspace(const std::string& executableFolder) {
     workspace_.RestoreWorkspace(executableFolder);
 }
 
@@ -19,7 +19,7 @@ bool MainForm::CheckProjectValid() {
     return false;
 }
 
-void MainForm::OpenaClick() {
+void MainForm::OpenProject() {
     workspace_.OpenProject(chooser_);
 }
 
@@ -47,7 +47,7 @@ void MainForm::OpenProductPage() {
     shell_.OpenUrl(kProductPage);
 }
 
-void MainForm::FormClose() {
+void MainForm::SaveLastProject() {
     RunReported(prompter_, [&] { workspace_.SaveLastProject(); });
 }
 

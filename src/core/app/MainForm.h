@@ -23,13 +23,13 @@ public:
     MainForm(Workspace& workspace, Prompter& prompter, Chooser& chooser, Shell& shell);
 
     // Start-up (the window's creation): fills the workspace from the executable folder.
-    void FormCreate(const std::string& executableFolder);
+    void RestoreWorkspace(const std::string& executableFolder);
 
     // "Set Communication" and "Set CobID Access" need a project folder; false after telling the user.
     bool CheckProjectValid();
 
     // "Open project".
-    void OpenaClick();
+    void OpenProject();
 
     // After the new-project dialog closed: the caption names the project only after OK.
     void NewProjectClosed(bool accepted);
@@ -45,7 +45,7 @@ public:
 
     // Closing: saves the project name. A settings file that cannot be written is reported,
     // but never keeps the program from closing.
-    void FormClose();
+    void SaveLastProject();
 
     const std::string& Caption() const;
 

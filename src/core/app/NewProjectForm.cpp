@@ -1,6 +1,7 @@
 #include "app/NewProjectForm.h"
 
 #include "platform/Ports.h"
+#include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
 
 #include <algorithm>
@@ -21,87 +22,51 @@ bool NameStaysInside(const std::string& name) {
 }
 
 NewProjectForm::NewProjectForm(Workspace& workspace, Prompter& prompter)
-    : workspace_(workspace), prompter_(prompter) {
-    FormCreate();
-}
+    : workspace_(workspace), prompter_(prompter) {}
 
 void NewProjectForm::AddDefaultFileWriter(std::function<void()> writer) {
     defaultFileWriters_.push_back(std::move(writer));
 }
 
-void NewProjectForm::FormCreate() {
+void NewProjectForm::Show() {
+    Edit1.clear();
     enteredName.clear();
-    destinationFolder.clear();
 }
 
-void NewProjectForm::FormShow() {
-    if (DialogMode == NewProject) {
-        caption = "New project";
-        Edit1.clear();
-        enteredName.clear();
-        labelVisible = true;
-    } else {
-        caption = "Edit XML";
-        labelVisible = false;
-    }
-}
-
-bool NewProjectForm::BitBtn1Click() {
-    if (DialogMode == NewProject) {
-        CreateProject();
-    } else {
-        closeAllowed = true;
-    }
-    return closeAllowed;
-}
-
-bool NewProjectForm::BitBtn2Click() {
-    closeAllowed = true;
-    return closeAllowed;
-}
-
-void NewProjectForm::CreateProject() {
-    closeAllowed = true;
+bool NewProjectForm::Ok() {
     enteredName = Edit1;
     // A name typed with Windows separators names the same nested folder here.
     std::replace(enteredName.begin(), enteredName.end(), '\\', kSeparator);
 
+    bool valid = true;
     if (destinationFolder.empty()) {
         prompter_.Message("directory destination not valid");
-        closeAllowed = false;
+        valid = false;
     }
     if (enteredName.empty() || !NameStaysInside(enteredName)) {
         prompter_.Message("Name project not valid");
-        closeAllowed = false;
+        valid = false;
     }
-    if (!closeAllowed) return;
+    if (!valid) return false;
 
     std::string folder = destinationFolder + kSeparator + enteredName;
     std::error_code ec;
     if (fs::exists(folder, ec)) {
         prompter_.Message("Name project not valid because directory already exists");
-        closeAllowed = false;
-        return;
+        return false;
     }
     // One level only: a name whose parent folder is missing is not created.
-    if (!fs::create_directory(folder, ec) || ec) {
-        closeAllowed = false;
-        return;
-    }
-    fs::create_directories(folder + kSeparator + "bin", ec);
+    if (!fs::create_directory(folder, ec) || ec) return false;
+    fs::create_directories(folder + kSeparator + layout::kBinFolder, ec);
 
     workspace_.state.projectName = enteredName;
     workspace_.SetProjectFolder(folder);
 
     if (ProductVariant == 2) {
-        for (const auto& write : defaultFileWriters_) {
-            if (!RunReported(prompter_, write)) {
-                closeAllowed = false;
-                return;
-            }
-        }
+        for (const auto& write : defaultFileWriters_)
+            if (!RunReported(prompter_, write)) return false;
     }
-    closeAllowed = true;
+    return true;
 }
 
 } // namespace zantor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/LinePrompt.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,36 +11,27 @@ namespace zantor {
 class Workspace;
 class Prompter;
 
-// The dialog that asks for a new project's name; the XML tool also uses it to edit one line of text.
-class NewProjectForm {
+// "New project": asks for the name, creates the folder and its default files, and opens it.
+class NewProjectForm : public LinePrompt {
 public:
-    enum Mode { NewProject = 0, EditXml = 1 };
-
     NewProjectForm(Workspace& workspace, Prompter& prompter);
 
     // Writers of a new project's default files, called in the order they were added.
     void AddDefaultFileWriter(std::function<void()> writer);
 
-    int DialogMode = NewProject;
+    // Set by the main window before each showing.
     std::string destinationFolder;
+    // The name taken from the edit field on OK.
     std::string enteredName;
-    bool closeAllowed = true;
 
-    // What the dialog shows.
-    std::string caption;
-    std::string Edit1;
-    bool labelVisible = true;
-
-    void FormCreate();
-    void FormShow();
-    // OK: in mode 0 creates the project. Returns whether the dialog may close.
-    bool BitBtn1Click();
-    // Cancel: always allowed to close, nothing changes.
-    bool BitBtn2Click();
+    std::string Caption() const override { return "New project"; }
+    bool LabelVisible() const override { return true; }
+    // Starts with an empty field.
+    void Show() override;
+    // Creates the project; false keeps the dialog open with the typed name.
+    bool Ok() override;
 
 private:
-    void CreateProject();
-
     Workspace& workspace_;
     Prompter& prompter_;
     std::vector<std::function<void()>> defaultFileWriters_;

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "settings/PargenFile.h"
 #include "text/IntegerText.h"
 #include "xmlfile/XmlFile.h"
 
@@ -12,8 +13,6 @@
 namespace zantor {
 
 namespace {
-
-constexpr int kSettingCount = 6;
 
 std::string ReadingError(const std::filesystem::path& file, const std::string& reason) {
     return FormatMessage("Error in reading file \"%s\". %s", {file.string(), reason});
@@ -43,27 +42,46 @@ void CheckDevice(int device) {
 } // namespace
 
 ImageSettings ReadImageSettings(const std::filesystem::path& pargenFile) {
-    pugi::xml_document doc;
-    xml::Load(doc, pargenFile);
-    pugi::xml_node root = doc.document_element();
-    if (!root) throw AppError(ReadingError(pargenFile, "The document has no root element"));
-    std::uint8_t values[kSettingCount];
-    pugi::xml_node child = root.first_child();
-    for (int i = 0; i < kSettingCount; ++i, child = child.next_sibling()) {
-        if (!child)
-            throw AppError(ReadingError(pargenFile, "The setting at position " + std::to_string(i) +
-                                                        " is missing: six settings are needed"));
-        values[i] = static_cast<std::uint8_t>(IntegerText::Strict(xml::Text(child)));
-    }
-    return ImageSettings{values[0], values[1], values[2], values[3], values[4], values[5]};
+    using enum PargenSetting;
+    const PargenValues file = ReadPargenFile(pargenFile);
+    // All six must read as integers before any of them is judged.
+    for (std::size_t i = 0; i < kPargenSettingCount; ++i)
+        file.Strict(PargenSetting(i));
+    auto value = [&](PargenSetting setting) { return *file[setting].value; };
+
+    // The window writes nothing else; any other value would give the device a setting it cannot use.
+    auto refuse = [&](PargenSetting setting, const std::string& rule) {
+        throw AppError(
+            FormatMessage("The file \"%s\" holds %s %s; it must be %s. Set it in Set Communication.",
+                          {pargenFile.string(), ElementName(setting), file[setting].text, rule}));
+    };
+    for (PargenSetting baud : {Boud0, Boud1})
+        if (value(baud) < 0 || value(baud) >= int(kBaudRates.size()))
+            refuse(baud, FormatMessage(
+                             "a baud-rate index from 0 (%s kbit/s) to %s (%s kbit/s)",
+                             {kBaudRates.front(), std::to_string(kBaudRates.size() - 1), kBaudRates.back()}));
+    const std::optional<NetworkType> type = NetworkTypeFromInt(value(Type));
+    if (!type)
+        refuse(Type, FormatMessage("0 (%s) or 1 (%s)",
+                                   {Traits(NetworkType::Can20A).name, Traits(NetworkType::Can20B).name}));
+    for (PargenSetting flag : {Positive, BaudDipC0, BaudDipC1})
+        if (value(flag) != 0 && value(flag) != 1) refuse(flag, "0 or 1");
+
+    ImageSettings settings;
+    settings.baudIndex = {std::uint8_t(value(Boud0)), std::uint8_t(value(Boud1))};
+    settings.type = *type;
+    settings.positive = value(Positive) == 1;
+    settings.baudDip = {value(BaudDipC0) == 1, value(BaudDipC1) == 1};
+    return settings;
 }
 
-std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int device, std::uint32_t maxId) {
+std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int device, NetworkType type) {
     CheckDevice(device);
     const Direction direction = device == 0 ? Direction::Can0_to_Can1 : Direction::Can1_to_Can0;
     const char* table = device == 0 ? "Table Can0 to Can1" : "Table Can1 to Can0";
-    const std::string range = maxId == kMaxIdCan20A ? HexId(0, 3) + " to " + HexId(maxId, 3)
-                                                    : HexId(0, 8) + " to " + HexId(maxId, 8);
+    const std::uint32_t maxId = Traits(type).highestId;
+    const int digits = type == NetworkType::Can20A ? 3 : 8;
+    const std::string range = HexId(0, digits) + " to " + HexId(maxId, digits);
 
     pugi::xml_document doc;
     xml::Load(doc, cobIdFile);
@@ -105,7 +123,8 @@ void BuildDirectTable(BankSet& set, const std::vector<IdPair>& pairs, int device
     const std::size_t half = device == 0 ? 0 : kIdMapHalf;
     for (const IdPair& pair : pairs) {
         const std::uint32_t id = pair.original;
-        if (id > kMaxIdCan20A) throw AppError("CobID " + HexId(id, 3) + " is outside 0x000 to 0x7FF");
+        if (id > Traits(NetworkType::Can20A).highestId)
+            throw AppError("CobID " + HexId(id, 3) + " is outside 0x000 to 0x7FF");
         std::uint8_t& bits = set.idMap[half + id / 8];
         const auto mask = static_cast<std::uint8_t>(1u << (id % 8));
         bits = positive ? (bits | mask) : (bits & ~mask);
@@ -144,21 +163,25 @@ void BuildDeviceImage(BankSet& set, const std::filesystem::path& pargenFile,
         image.banks[n].fill(0xFF);
 
     const ImageSettings settings = ReadImageSettings(pargenFile);
+    const std::vector<IdPair> pairs = ReadDevicePairs(cobIdFile, device, settings.type);
     BankImage& bank1 = image.banks[0];
     std::size_t count = 0;
-    if (settings.type == 0) {
-        BuildDirectTable(image, ReadDevicePairs(cobIdFile, device, kMaxIdCan20A), device,
-                         settings.positive != 0);
-    } else {
-        count = BuildPairList(image, ReadDevicePairs(cobIdFile, device, kMaxIdCan20B));
+    switch (settings.type) {
+    case NetworkType::Can20A:
+        BuildDirectTable(image, pairs, device, settings.positive);
+        break;
+    case NetworkType::Can20B:
+        count = BuildPairList(image, pairs);
+        break;
     }
 
-    bank1[kPortSettingsOffset] =
-        static_cast<std::uint8_t>((device == 0 ? settings.boud0 : settings.boud1) + 1);
-    bank1[kPortSettingsOffset + 1] = settings.type;
-    bank1[kPortSettingsOffset + 2] = settings.positive;
-    bank1[kPortSettingsOffset + 3] = device == 0 ? settings.baudDipC0 : settings.baudDipC1;
-    if (settings.type != 0) Put16(bank1, kPairCountOffset, static_cast<std::uint32_t>(count));
+    // The device numbers its baud rates from 1.
+    bank1[kPortSettingsOffset] = static_cast<std::uint8_t>(settings.baudIndex[device] + 1);
+    bank1[kPortSettingsOffset + 1] = static_cast<std::uint8_t>(ToInt(settings.type));
+    bank1[kPortSettingsOffset + 2] = settings.positive ? 1 : 0;
+    bank1[kPortSettingsOffset + 3] = settings.baudDip[device] ? 1 : 0;
+    if (settings.type == NetworkType::Can20B)
+        Put16(bank1, kPairCountOffset, static_cast<std::uint32_t>(count));
     set = image;
 }
 

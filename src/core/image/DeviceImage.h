@@ -2,6 +2,7 @@
 
 #include "cobid/CobIdFile.h"
 #include "platform/AtomicFile.h"
+#include "settings/NetworkType.h"
 
 #include <array>
 #include <cstddef>
@@ -27,21 +28,17 @@ inline constexpr std::size_t kIdMapHalf = 256;
 inline constexpr std::size_t kPortSettingsOffset = 0x3EE4;
 inline constexpr std::size_t kPairCountOffset = 0x3F48;
 inline constexpr std::size_t kMaxPairs = 2000;
-inline constexpr std::uint32_t kMaxIdCan20A = 0x7FF;
-inline constexpr std::uint32_t kMaxIdCan20B = 0x1FFFFFFF;
 
-// The six settings of pargen.xml, by position, low 8 bits of each.
+// The six settings of pargen.xml, each within what the settings window can hold; indexed by device.
 struct ImageSettings {
-    std::uint8_t boud0 = 0;
-    std::uint8_t boud1 = 0;
-    std::uint8_t type = 0;
-    std::uint8_t positive = 0;
-    std::uint8_t baudDipC0 = 0;
-    std::uint8_t baudDipC1 = 0;
+    std::array<std::uint8_t, 2> baudIndex{}; // Boud0, Boud1: 0 to 8
+    NetworkType type = NetworkType::Can20A;
+    bool positive = false;
+    std::array<bool, 2> baudDip{}; // Baud_Dip_C0, Baud_Dip_C1
 };
 
-// Reads pargen.xml; throws AppError for a missing or unreadable file, a missing setting or a text
-// that is not an integer.
+// Reads pargen.xml; throws AppError for a missing or unreadable file, a missing setting, a text
+// that is not an integer, or a value the settings window cannot hold (the device could not use it).
 ImageSettings ReadImageSettings(const std::filesystem::path& pargenFile);
 
 // One used row of a direction table as numbers.
@@ -52,9 +49,9 @@ struct IdPair {
 
 // The used rows of the device's direction (Can0_to_Can1 for device 0, Can1_to_Can0 for device 1) in
 // file order: rows with an empty original are skipped, an empty modified maps to the original.
-// Identifiers outside 0..maxId are refused with the table, the row number as the editor counts it
-// and the text, so a hand-edited file can never place data outside the banks.
-std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int device, std::uint32_t maxId);
+// Identifiers outside the network's range are refused with the table, the row number as the editor
+// counts it and the text, so a hand-edited file can never place data outside the banks.
+std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int device, NetworkType type);
 
 // CAN 2.0A: the direct table and the identifier map of the device into banks 1 and 2.
 void BuildDirectTable(BankSet& set, const std::vector<IdPair>& pairs, int device, bool positive);

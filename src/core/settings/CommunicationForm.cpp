@@ -2,62 +2,48 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
-#include "text/IntegerText.h"
+#include "settings/NetworkType.h"
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"
+
+#include <algorithm>
 
 namespace zantor {
 
 namespace {
 
+// An index the list does not have shows no selection.
 int ListIndex(std::int32_t value) {
     return value >= 0 && value < int(kBaudRates.size()) ? value : -1;
 }
 
+// Any type above CAN 2.0B shows as CAN 2.0B; a negative one selects nothing.
 int RadioIndex(std::int32_t value) {
     if (value < 0) return -1;
-    return value > 1 ? 1 : value;
-}
-
-bool Ticked(pugi::xml_node node) {
-    return IntegerText::Parse(xml::Text(node)) == 1;
-}
-
-const char* Flag(bool ticked) {
-    return ticked ? "1" : "0";
+    return std::min(value, ToInt(NetworkType::Can20B));
 }
 
 } // namespace
 
-std::string SerializeCommunicationSettings(const CommunicationSettings& s) {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kPargenRoot);
-    xml::AppendTextElement(root, "Boud0", std::to_string(s.boud0));
-    xml::AppendTextElement(root, "Boud1", std::to_string(s.boud1));
-    xml::AppendTextElement(root, "Type", std::to_string(s.type));
-    xml::AppendTextElement(root, "Positive", Flag(s.positive));
-    xml::AppendTextElement(root, "Baud_Dip_C0", Flag(s.baudDipC0));
-    xml::AppendTextElement(root, "Baud_Dip_C1", Flag(s.baudDipC1));
-    return xml::Serialize(doc);
-}
-
 CommunicationForm::CommunicationForm(Workspace& workspace, Prompter& prompter)
     : workspace_(workspace), prompter_(prompter) {}
 
-void CommunicationForm::FormShow() {
+void CommunicationForm::Load() {
     device1Visible = true;
-    // Each value is set as soon as it is read, so a failure keeps the ones before it.
+    using enum PargenSetting;
     xml::ReadFile(workspace_.state.paths.pargen, prompter_, {}, [this](pugi::xml_node root) {
-        values.boud0 = ListIndex(IntegerText::Strict(xml::Text(xml::ChildAt(root, 0))));
-        values.boud1 = ListIndex(IntegerText::Strict(xml::Text(xml::ChildAt(root, 1))));
-        values.type = RadioIndex(IntegerText::WithDefault(xml::Text(xml::ChildAt(root, 2)), 0));
-        values.positive = Ticked(xml::ChildAt(root, 3));
-        values.baudDipC0 = Ticked(xml::ChildAt(root, 4));
-        values.baudDipC1 = Ticked(xml::ChildAt(root, 5));
+        const PargenValues file = ReadPargenValues(root);
+        // Each value is set as soon as it is read, so a failure keeps the ones before it.
+        values.boud0 = ListIndex(file.Strict(Boud0));
+        values.boud1 = ListIndex(file.Strict(Boud1));
+        values.type = RadioIndex(file.WithDefault(Type, 0));
+        values.positive = file.WithDefault(Positive, 0) == 1;
+        values.baudDipC0 = file.WithDefault(BaudDipC0, 0) == 1;
+        values.baudDipC1 = file.WithDefault(BaudDipC1, 0) == 1;
     });
 }
 
-void CommunicationForm::BitBtn1Click() {
+void CommunicationForm::Confirm() {
     workspace_.networkType = values.type;
     workspace_.positive = values.positive;
     WriteFileAtomic(workspace_.state.paths.pargen, SerializeCommunicationSettings(values));

@@ -3,8 +3,8 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
-#include "text/IntegerText.h"
-#include "xmlfile/XmlFile.h"
+#include "settings/PargenFile.h"
+#include "workspace/ProjectLayout.h"
 
 // Values are kept as bytes, exactly as held; no character conversion.
 #define SI_NO_CONVERSION
@@ -63,7 +63,7 @@ fs::path Workspace::SettingsFile() const {
 }
 
 fs::path Workspace::BinFolder() const {
-    return fs::path(state.projectFolder + kSeparator + "bin");
+    return Join(state.projectFolder, layout::kBinFolder);
 }
 
 void Workspace::SetProjectFolder(const std::string& folder) {
@@ -76,9 +76,9 @@ void Workspace::RestoreWorkspace(const fs::path& executableFolder) {
     while (exe.size() > 1 && exe.back() == kSeparator)
         exe.pop_back();
     state.executableFolder = exe;
-    state.masterFolder = exe + kSeparator + "MASTER";
+    state.masterFolder = exe + kSeparator + layout::kMasterFolder;
     CreateOneLevel(state.masterFolder);
-    state.projectsFolder = exe + kSeparator + "PROJECTS";
+    state.projectsFolder = exe + kSeparator + layout::kProjectsFolder;
     CreateOneLevel(state.projectsFolder);
 
     std::string name = ReadLastProjectName(SettingsFile());
@@ -100,9 +100,9 @@ void Workspace::RestoreWorkspace(const fs::path& executableFolder) {
 
 void Workspace::BuildProjectPaths() {
     const std::string& f = state.projectFolder;
-    state.paths = {Join(f, "pargen.xml"),     Join(f, "sdo.xml"),     Join(f, "emcydef.xml"),
-                   Join(f, "emcyword.xml"),   Join(f, "rpdodef.xml"), Join(f, "sdopdo.xml"),
-                   Join(f, "CanCanCobID.xml")};
+    using namespace layout;
+    state.paths = {Join(f, kPargen),  Join(f, kSdo),    Join(f, kEmcyDef), Join(f, kEmcyWord),
+                   Join(f, kRpdoDef), Join(f, kSdoPdo), Join(f, kCobId)};
 }
 
 void Workspace::ReadStartupSettings() {
@@ -114,11 +114,9 @@ void Workspace::ReadStartupSettings() {
     }
     // Failures are swallowed: a value taken before the failure stays, the other keeps its value.
     try {
-        pugi::xml_document doc;
-        xml::Load(doc, state.paths.pargen);
-        pugi::xml_node root = xml::Root(doc);
-        networkType = IntegerText::WithDefault(xml::Text(xml::ChildAt(root, 2)), 0);
-        positive = IntegerText::Parse(xml::Text(xml::ChildAt(root, 3))) == 1;
+        const PargenValues file = ReadPargenFile(state.paths.pargen);
+        networkType = file.WithDefault(PargenSetting::Type, 0);
+        positive = file.WithDefault(PargenSetting::Positive, 0) == 1;
     } catch (const std::exception&) {
     }
 }

@@ -34,14 +34,14 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, main_.get());
 
     // A new project's default files, in the order they are written.
-    newProjectForm_->AddDefaultFileWriter([this] { communicationForm_->BitBtn1Click(); });
+    newProjectForm_->AddDefaultFileWriter([this] { communicationForm_->Confirm(); });
 
     MainWindow::Targets targets;
     targets.about = about_.get();
     targets.communication = communication_.get();
     targets.cobId = cobId_.get();
     targets.newProject = [this] {
-        newProjectForm_->DialogMode = NewProjectForm::NewProject;
+        newProject_->setMode(NewProjectDialog::Mode::NewProject);
         newProjectForm_->destinationFolder = workspace_->state.projectsFolder.string();
         return newProject_->exec() == QDialog::Accepted;
     };

@@ -52,7 +52,7 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
     // No caption-bar buttons: the window closes with its own "X".
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    form_.FormCreate(executableFolder);
+    form_.RestoreWorkspace(executableFolder);
 
     newProject_ = StepButton("New project", "NewProject", QStyle::SP_FileDialogNewFolder, this);
     openProject_ = StepButton("Open project", "OpenProject", QStyle::SP_DirOpenIcon, this);
@@ -116,7 +116,7 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(about_, &QPushButton::clicked, this, [this] { showModal(targets_.about); });
     connect(openProject_, &QPushButton::clicked, this, [this] {
-        form_.OpenaClick();
+        form_.OpenProject();
         refreshCaption();
     });
     connect(newProject_, &QPushButton::clicked, this, [this] {
@@ -125,8 +125,8 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
         refreshCaption();
     });
     connect(setCommunication_, &QPushButton::clicked, this,
-            [this] { btn_str_lng1aClick(setCommunication_); });
-    connect(setCobId_, &QPushButton::clicked, this, [this] { btn_str_lng1aClick(setCobId_); });
+            [this] { showProjectEditor(targets_.communication); });
+    connect(setCobId_, &QPushButton::clicked, this, [this] { showProjectEditor(targets_.cobId); });
     connect(update0_, &QPushButton::clicked, this, [this] {
         if (targets_.updateDevice) targets_.updateDevice(0);
     });
@@ -165,14 +165,12 @@ void MainWindow::showModal(QDialog* dialog) {
     if (dialog) dialog->exec();
 }
 
-void MainWindow::btn_str_lng1aClick(QPushButton* sender) {
-    if (!form_.CheckProjectValid()) return;
-    if (sender == setCobId_) showModal(targets_.cobId);
-    if (sender == setCommunication_) showModal(targets_.communication);
+void MainWindow::showProjectEditor(QDialog* editor) {
+    if (form_.CheckProjectValid()) showModal(editor);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    form_.FormClose();
+    form_.SaveLastProject();
     event->accept();
 }
 

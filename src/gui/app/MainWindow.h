@@ -49,7 +49,8 @@ protected:
 
 private:
     void showModal(QDialog* dialog);
-    void btn_str_lng1aClick(QPushButton* sender);
+    // "Set Communication" and "Set CobID Access": only with a project folder.
+    void showProjectEditor(QDialog* editor);
 
     Prompter& prompter_;
     MainForm form_;

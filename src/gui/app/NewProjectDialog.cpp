@@ -38,37 +38,38 @@ NewProjectDialog::NewProjectDialog(NewProjectForm& form, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(ok, &QPushButton::clicked, this, &NewProjectDialog::BitBtn1Click);
-    connect(cancel, &QPushButton::clicked, this, &NewProjectDialog::BitBtn2Click);
+    connect(ok, &QPushButton::clicked, this, &NewProjectDialog::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edit_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.Edit1 = ToStdString(text); });
+            [this](const QString& text) { prompt().Edit1 = ToStdString(text); });
+}
+
+LinePrompt& NewProjectDialog::prompt() {
+    if (mode_ == Mode::EditXml) return editXml_;
+    return form_;
 }
 
 void NewProjectDialog::showEvent(QShowEvent* event) {
-    form_.FormShow();
-    setWindowTitle(ToQString(form_.caption));
-    label_->setVisible(form_.labelVisible);
-    edit_->setText(ToQString(form_.Edit1));
+    LinePrompt& p = prompt();
+    p.Show();
+    setWindowTitle(ToQString(p.Caption()));
+    label_->setVisible(p.LabelVisible());
+    edit_->setText(ToQString(p.Edit1));
     QDialog::showEvent(event);
     edit_->setFocus();
 }
 
-void NewProjectDialog::BitBtn1Click() {
-    form_.Edit1 = ToStdString(edit_->text());
-    if (form_.BitBtn1Click())
+void NewProjectDialog::confirm() {
+    prompt().Edit1 = ToStdString(edit_->text());
+    if (prompt().Ok())
         QDialog::done(Accepted);
     else
         edit_->setFocus();
 }
 
-void NewProjectDialog::BitBtn2Click() {
-    form_.BitBtn2Click();
-    QDialog::done(Rejected);
-}
-
-// Escape ends up here too: it cancels like the Cancel button.
+// Cancel and Escape both end up here.
 void NewProjectDialog::done(int result) {
-    if (result == Rejected) form_.BitBtn2Click();
+    if (result == Rejected) prompt().Cancel();
     QDialog::done(result);
 }
 

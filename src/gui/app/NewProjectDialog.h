@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LinePrompt.h"
 #include "app/NewProjectForm.h"
 
 #include <QDialog>
@@ -13,8 +14,14 @@ namespace zantor::gui {
 class NewProjectDialog : public QDialog {
     Q_OBJECT
 public:
+    // The mode stays at the last value set, as the window is kept for the whole run.
+    enum class Mode { NewProject, EditXml };
+
     NewProjectDialog(NewProjectForm& form, QWidget* parent = nullptr);
     NewProjectForm& form() { return form_; }
+    // In EditXml mode: put the text into Edit1 before showing, take it back after OK.
+    EditXmlPrompt& editXml() { return editXml_; }
+    void setMode(Mode mode) { mode_ = mode; }
 
     void done(int result) override;
 
@@ -22,10 +29,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BitBtn1Click();
-    void BitBtn2Click();
+    LinePrompt& prompt();
+    void confirm();
 
     NewProjectForm& form_;
+    EditXmlPrompt editXml_;
+    Mode mode_ = Mode::NewProject;
     QLabel* label_;
     QLineEdit* edit_;
 };

@@ -27,8 +27,11 @@ QWidget* Owner() {
 
 } // namespace
 
+// A plain message has no icon; only the typed boxes carry one.
 void QtPrompter::Message(const std::string& text) {
-    QMessageBox::information(Owner(), QApplication::applicationName(), ToQString(text));
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), ToQString(text), QMessageBox::Ok,
+                    Owner());
+    box.exec();
 }
 
 void QtPrompter::Error(const std::string& text) {

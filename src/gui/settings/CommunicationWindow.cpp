@@ -2,6 +2,7 @@
 
 #include "platform/Ports.h"
 #include "platform/Widgets.h"
+#include "settings/NetworkType.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -64,11 +65,11 @@ CommunicationWindow::CommunicationWindow(CommunicationForm& form, Prompter& prom
     typeBox->setObjectName("RadioGroup1");
     type_ = new QButtonGroup(this);
     auto* typeLayout = new QHBoxLayout(typeBox);
-    const char* types[] = {"CAN 2.0A", "CAN 2.0B"};
-    for (int i = 0; i < 2; ++i) {
-        auto* radio = new QRadioButton(types[i], typeBox);
-        radio->setObjectName(i == 0 ? "RadioGroup1_0" : "RadioGroup1_1");
-        type_->addButton(radio, i);
+    // The button ids are the values pargen.xml holds.
+    for (NetworkType type : {NetworkType::Can20A, NetworkType::Can20B}) {
+        auto* radio = new QRadioButton(Traits(type).name, typeBox);
+        radio->setObjectName(type == NetworkType::Can20A ? "RadioGroup1_0" : "RadioGroup1_1");
+        type_->addButton(radio, ToInt(type));
         typeLayout->addWidget(radio);
     }
 
@@ -111,7 +112,7 @@ CommunicationWindow::CommunicationWindow(CommunicationForm& form, Prompter& prom
     for (QCheckBox* box : {positive_, dip0_, dip1_})
         connect(box, &QCheckBox::toggled, this, edited);
 
-    connect(ok_, &QPushButton::clicked, this, &CommunicationWindow::BitBtn1Click);
+    connect(ok_, &QPushButton::clicked, this, &CommunicationWindow::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     render();
 }
@@ -136,14 +137,14 @@ void CommunicationWindow::render() {
 }
 
 void CommunicationWindow::showEvent(QShowEvent* event) {
-    form_.FormShow();
+    form_.Load();
     render();
     QDialog::showEvent(event);
     ok_->setFocus();
 }
 
-void CommunicationWindow::BitBtn1Click() {
-    if (RunReported(prompter_, [this] { form_.BitBtn1Click(); })) accept();
+void CommunicationWindow::confirm() {
+    if (RunReported(prompter_, [this] { form_.Confirm(); })) accept();
 }
 
 } // namespace zantor::gui

@@ -28,7 +28,7 @@ protected:
 
 private:
     void render();
-    void BitBtn1Click();
+    void confirm();
 
     CommunicationForm& form_;
     Prompter& prompter_;
