@@ -2,6 +2,7 @@
 // bare parse or write of the same file in the same run. Ratios are printed after the medians.
 
 #include "cobid/CobIdForm.h"
+#include "settings/NetworkType.h"
 #include "platform/Ports.h"
 #include "workspace/Workspace.h"
 
@@ -35,11 +36,11 @@ struct Setup {
         folder = std::filesystem::temp_directory_path() / ("zantor-bench-" + std::to_string(rd()));
         std::filesystem::create_directories(folder);
         file = folder / "CanCanCobID.xml";
-        DirectionTable c0(kRowsCan20A), c1(kRowsCan20A);
+        DirectionTable c0(kCan20ATraits.rowsPerTable), c1(kCan20ATraits.rowsPerTable);
         char text[32];
-        for (std::size_t n = 0; n < kRowsCan20A; ++n) {
+        for (std::size_t n = 0; n < kCan20ATraits.rowsPerTable; ++n) {
             std::snprintf(text, sizeof text, "0x%03zX", n);
-            c0[n] = {text, std::to_string(kRowsCan20A - 1 - n), "Frame " + std::to_string(n)};
+            c0[n] = {text, std::to_string(kCan20ATraits.rowsPerTable - 1 - n), "Frame " + std::to_string(n)};
             c1[n] = {std::to_string(n), text, "Reply " + std::to_string(n)};
         }
         WriteCobIdFile(file, c0, c1);
@@ -69,7 +70,7 @@ void CobIdFormPrepareAndLoad(benchmark::State& state) {
     CobIdForm form(workspace, prompter);
     for (auto _ : state) {
         form.FormShow();
-        benchmark::DoNotOptimize(form.Grid(1).back().description.data());
+        benchmark::DoNotOptimize(form.table(1).Row(form.RowCount(1) - 1).data());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "cobid/CobIdFile.h"
+#include "settings/NetworkType.h"
 #include "platform/AppError.h"
 #include "xmlfile/XmlFile.h"
 
@@ -26,7 +27,7 @@ TEST(CobIdFile, WritesEveryRowWithItsThreeAttributesInOrder) {
 
 TEST(CobIdFile, FullTablesSurviveAWriteAndARead) {
     test::TempDir dir;
-    DirectionTable c0(kRowsCan20A), c1(kRowsCan20A);
+    DirectionTable c0(kCan20ATraits.rowsPerTable), c1(kCan20ATraits.rowsPerTable);
     c0[0] = {"0x7FF", "$10", "first"};
     c0[2047] = {"2047", "", "last"};
     c1[1000] = {"x1A", "26", "\xC2\xB0 utf-8"};
@@ -100,7 +101,11 @@ TEST(CobIdFile, ReadsDirectionsByNameAndRowsByPosition) {
             ADD_FAILURE() << "read did not fail";
         } catch (const AppError& e) {
             if (*c.error) {
-                EXPECT_STREQ(e.what(), c.error);
+                EXPECT_EQ(test::FirstLines({e.what()}).front(), c.error);
+                EXPECT_NE(std::string(e.what()).find("\nError in reading file \"" +
+                                                     (dir / "CanCanCobID.xml").string() + "\". Row "),
+                          std::string::npos)
+                    << e.what();
             }
         }
     }

@@ -73,6 +73,25 @@ TEST(CobIdForm, AnUnknownNetworkTypeKeepsTheGridsAndChecksNothing) {
     EXPECT_FALSE(f.form.ValidateTables());
 }
 
+TEST(CobIdForm, RefusesToOpenUnderANetworkTypeItCannotShow) {
+    for (int type : {-1, 2, 7}) {
+        SCOPED_TRACE(type);
+        Fixture f(type);
+        WriteCobIdFile(f.file(), {{"1", "2", "kept"}}, {});
+        const std::string before = test::ReadText(f.file());
+        EXPECT_FALSE(f.form.MayOpen());
+        ASSERT_EQ(f.prompter.errors.size(), 1u);
+        EXPECT_NE(f.prompter.errors[0].find("network type is " + std::to_string(type)), std::string::npos);
+        EXPECT_NE(f.prompter.errors[0].find("Set Communication"), std::string::npos);
+        EXPECT_EQ(test::ReadText(f.file()), before);
+    }
+    for (int type : {0, 1}) {
+        Fixture f(type);
+        EXPECT_TRUE(f.form.MayOpen());
+        EXPECT_TRUE(f.prompter.all.empty());
+    }
+}
+
 TEST(CobIdForm, LoadsFullFilesAndCutsThemToTheGrid) {
     DirectionTable c0 = Rows(2048), c1 = Rows(2048);
     c0[0] = {"0x10", "0x20", "first"};
@@ -117,31 +136,41 @@ TEST(CobIdForm, AFileThatFailsToReadIsReportedAndKeepsWhatWasRead) {
         std::string xml;
         CobIdPair lastRead; // row 1 of Can0_to_Can1 after the failure
         bool secondTableRead;
+        const char* where; // the detail line after the message, behind the file's name
     } const cases[] = {
         {"row without Mod_CobID keeps its original",
          std::string("<CanCanCobID><Can0_to_Can1>") + row +
              "<row Orig_CobID=\"7\" Desc=\"x\"/></Can0_to_Can1><Can1_to_Can0>" + row +
              "</Can1_to_Can0></CanCanCobID>",
          {"7", "", ""},
-         false},
+         false,
+         "Row 2 of Can0_to_Can1: the attribute \"Mod_CobID\" is missing"},
         {"row without Orig_CobID",
          std::string("<CanCanCobID><Can0_to_Can1>") + row +
              "<row Mod_CobID=\"7\" Desc=\"x\"/></Can0_to_Can1>" + "<Can1_to_Can0>" + row +
              "</Can1_to_Can0></CanCanCobID>",
          {"", "", ""},
-         false},
+         false,
+         "Row 2 of Can0_to_Can1: the attribute \"Orig_CobID\" is missing"},
         {"second direction missing",
          std::string("<CanCanCobID><Can0_to_Can1>") + row + row + "</Can0_to_Can1></CanCanCobID>",
          {"1", "2", "d"},
-         false},
-        {"not well-formed", std::string("<CanCanCobID><Can0_to_Can1>") + row, {"", "", ""}, false},
+         false,
+         "The element Can1_to_Can0 is missing"},
+        {"not well-formed",
+         std::string("<CanCanCobID><Can0_to_Can1>") + row,
+         {"", "", ""},
+         false,
+         "Start-end tags mismatch at byte 70"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f(0);
         test::WriteText(f.file(), c.xml);
         f.form.FormShow();
-        EXPECT_EQ(f.prompter.messages, std::vector<std::string>{"Error in reading file XML"});
+        EXPECT_EQ(f.prompter.messages,
+                  std::vector<std::string>{"Error in reading file XML\nError in reading file \"" +
+                                           f.file().string() + "\". " + c.where});
         EXPECT_EQ(f.form.Grid(0)[1], c.lastRead);
         EXPECT_EQ(f.form.Cell(0, 2, Column::Original), "");
         EXPECT_EQ(f.form.Cell(1, 0, Column::Original), c.secondTableRead ? "1" : "");
@@ -304,9 +333,9 @@ TEST(CobIdForm, CopiesARangeAsTabSeparatedText) {
     f.form.SetCell(0, 1, Column::Original, "0x1");
     f.form.SetCell(0, 1, Column::Description, "tab\there \"q\"");
     f.form.SetCell(0, 2, Column::Modified, "5");
-    EXPECT_EQ(f.form.CopyRange(0, {1, 0, 2, 3}, CobIdForm::LineEnd::CrLf),
+    EXPECT_EQ(f.form.table(0).CopyRange({1, 0, 2, 3}, grid::LineEnd::CrLf),
               "1\t0x1\t\t\"tab\there \"\"q\"\"\"\r\n2\t\t5\t\r\n");
-    EXPECT_EQ(f.form.CopyRange(0, {2046, 2, 5000, 9}, CobIdForm::LineEnd::Lf), "\t\n\t\n");
+    EXPECT_EQ(f.form.table(0).CopyRange({2046, 2, 5000, 9}, grid::LineEnd::Lf), "\t\n\t\n");
 }
 
 TEST(CobIdForm, PastesTabSeparatedTextClippedAndAroundReadOnlyCells) {
@@ -317,7 +346,7 @@ TEST(CobIdForm, PastesTabSeparatedTextClippedAndAroundReadOnlyCells) {
         Column column;
         const char* text;
         std::vector<Edit> expected; // every non-empty cell afterwards
-        std::optional<CobIdForm::CellRange> covered;
+        std::optional<grid::CellRange> covered;
     } const cases[] = {
         {"block with CR LF",
          true,
@@ -330,35 +359,35 @@ TEST(CobIdForm, PastesTabSeparatedTextClippedAndAroundReadOnlyCells) {
           {0, 4, Column::Original, "3"},
           {0, 4, Column::Modified, "4"},
           {0, 4, Column::Description, "e"}},
-         CobIdForm::CellRange{3, 1, 4, 3}},
+         grid::CellRange{3, 1, 4, 3}},
         {"clipped at the right and the bottom",
          true,
          2047,
          Column::Modified,
          "a\tb\tc\nd\te",
          {{0, 2047, Column::Modified, "a"}, {0, 2047, Column::Description, "b"}},
-         CobIdForm::CellRange{2047, 2, 2047, 3}},
+         grid::CellRange{2047, 2, 2047, 3}},
         {"onto the number column",
          true,
          0,
          Column::Number,
          "7\t8",
          {{0, 0, Column::Original, "7"}, {0, 0, Column::Modified, "8"}},
-         CobIdForm::CellRange{0, 1, 0, 2}},
+         grid::CellRange{0, 1, 0, 2}},
         {"read-only modified skipped, not shifted",
          false,
          0,
          Column::Original,
          "7\t8\tdesc\n9",
          {{0, 0, Column::Original, "7"}, {0, 0, Column::Description, "desc"}, {0, 1, Column::Original, "9"}},
-         CobIdForm::CellRange{0, 1, 1, 3}},
+         grid::CellRange{0, 1, 1, 3}},
         {"quoted cell with a line break",
          true,
          0,
          Column::Description,
          "\"two\nlines\"\nnext",
          {{0, 0, Column::Description, "two\nlines"}, {0, 1, Column::Description, "next"}},
-         CobIdForm::CellRange{0, 3, 1, 3}},
+         grid::CellRange{0, 3, 1, 3}},
         {"only into read-only cells", false, 0, Column::Modified, "8", {}, std::nullopt},
         {"empty text", true, 0, Column::Original, "", {}, std::nullopt},
     };
@@ -366,7 +395,7 @@ TEST(CobIdForm, PastesTabSeparatedTextClippedAndAroundReadOnlyCells) {
         SCOPED_TRACE(c.name);
         Fixture f(0, c.positive);
         f.form.FormShow();
-        auto covered = f.form.PasteAt(0, c.row, c.column, c.text);
+        auto covered = f.form.table(0).PasteAt(c.row, std::size_t(c.column), c.text);
         ASSERT_EQ(covered.has_value(), c.covered.has_value());
         if (covered) {
             EXPECT_EQ(covered->top, c.covered->top);
@@ -390,7 +419,7 @@ TEST(CobIdForm, ClearingARangeSparesReadOnlyCells) {
     Fixture f(0, false);
     WriteCobIdFile(f.file(), {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}}, {});
     f.form.FormShow();
-    f.form.ClearRange(0, {0, 0, 1, 3});
+    f.form.table(0).ClearRange({0, 0, 1, 3});
     EXPECT_EQ(f.form.Grid(0)[0], (CobIdPair{"", "2", ""}));
     EXPECT_EQ(f.form.Grid(0)[1], (CobIdPair{"", "5", ""}));
     EXPECT_EQ(f.form.Grid(0)[2], (CobIdPair{"7", "8", "9"}));

@@ -250,22 +250,30 @@ TEST(DeviceImage, RefusesBadInputWithTheUsersTextAndKeepsTheImage) {
         {"CAN 2.0B original that reads as negative", b, table({{"0xFFFFFFFF", "", ""}}), 1,
          "Table Can1 to Can0. Error in row 2. The CobID '0xFFFFFFFF' is outside 0x00000000 to 0x1FFFFFFF"},
         {"hexadecimal without a prefix", a, table({{"7FF", "", ""}}), 0,
-         "'7FF' is not a valid integer value"},
+         "'7FF' is not a valid integer value\n"
+         "Error in reading file \"@/CanCanCobID.xml\". Row 1 of Can0_to_Can1, attribute Orig_CobID"},
         {"modified with a trailing blank", b, table({{"1", "2 ", ""}}), 0,
-         "'2 ' is not a valid integer value"},
+         "'2 ' is not a valid integer value\n"
+         "Error in reading file \"@/CanCanCobID.xml\". Row 1 of Can0_to_Can1, attribute Mod_CobID"},
         {"row without Mod_CobID, otherwise empty", a,
          "<CanCanCobID><Can0_to_Can1><row Orig_CobID=\"\" "
          "Desc=\"\"/></Can0_to_Can1><Can1_to_Can0/></CanCanCobID>",
-         0, xml::kNullToString},
+         0,
+         std::string(xml::kNullToString) +
+             "\nError in reading file \"@/CanCanCobID.xml\". Row 1 of Can0_to_Can1: the attribute \"Mod_CobID\" "
+             "is missing"},
         {"row without Orig_CobID", a,
          "<CanCanCobID><Can0_to_Can1/><Can1_to_Can0><row Mod_CobID=\"1\"/></Can1_to_Can0></CanCanCobID>", 1,
-         xml::kNullToString},
+         std::string(xml::kNullToString) +
+             "\nError in reading file \"@/CanCanCobID.xml\". Row 1 of Can1_to_Can0: the attribute "
+             "\"Orig_CobID\" is missing"},
         {"direction element missing", a, "<CanCanCobID><Can0_to_Can1/></CanCanCobID>", 1,
          "Error in reading file \"@/CanCanCobID.xml\". The element Can1_to_Can0 is missing"},
         {"other root", a, "<Tables><Can0_to_Can1/><Can1_to_Can0/></Tables>", 0,
          "Error in reading file \"@/CanCanCobID.xml\". The element CanCanCobID is missing"},
         {"settings text not an integer", "<ParametriGenerali><Boud0>fast</Boud0></ParametriGenerali>",
-         table({}), 0, "'fast' is not a valid integer value"},
+         table({}), 0,
+         "'fast' is not a valid integer value\nError in reading file \"@/pargen.xml\". The setting Boud0"},
         {"five settings only",
          "<ParametriGenerali><Boud0>1</Boud0><Boud1>1</Boud1><Type>0</Type><Positive>0</Positive>"
          "<Baud_Dip_C0>0</Baud_Dip_C0></ParametriGenerali>",

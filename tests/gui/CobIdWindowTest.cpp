@@ -200,6 +200,20 @@ private slots:
         QCOMPARE(rows, app.workspace().networkType == 0 ? 2048 : 2000);
         QVERIFY(prompter.all.empty());
     }
+
+    void anUnknownNetworkTypeKeepsTheWindowClosed() {
+        test::TempDir exe;
+        test::RecordingPrompter prompter;
+        test::RecordingChooser chooser;
+        test::RecordingShell shell;
+        gui::Application app(exe.path().string(), prompter, chooser, shell);
+        app.workspace().networkType = 7;
+        // Were the window to open, the click would not return until it closed.
+        app.mainWindow().findChild<QPushButton*>("SetCobIDAccess")->click();
+        QVERIFY(!app.cobIdWindow().isVisible());
+        QCOMPARE(prompter.errors.size(), std::size_t(1));
+        QVERIFY(QString::fromStdString(prompter.errors[0]).contains("Set Communication"));
+    }
 };
 
 QTEST_MAIN(CobIdWindowTest)

@@ -58,6 +58,14 @@ inline std::string PargenText(const std::vector<std::string>& values) {
     return s + "</ParametriGenerali>";
 }
 
+// The first line of each text: the message itself, without the line of detail that may follow it.
+inline std::vector<std::string> FirstLines(const std::vector<std::string>& texts) {
+    std::vector<std::string> lines;
+    for (const std::string& t : texts)
+        lines.push_back(t.substr(0, t.find('\n')));
+    return lines;
+}
+
 // Records every message; answers confirmations from a queue (Yes when empty).
 class RecordingPrompter : public Prompter {
 public:

@@ -1,8 +1,13 @@
 #include "cobid/CobIdFile.h"
 
+#include "grid/Table.h"
+#include "grid/XmlRows.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "xmlfile/XmlFile.h"
+
+#include <array>
+#include <exception>
 
 namespace zantor {
 
@@ -10,15 +15,15 @@ const char* DirectionName(Direction direction) {
     return direction == Direction::Can0_to_Can1 ? "Can0_to_Can1" : "Can1_to_Can0";
 }
 
-std::size_t RowsForNetworkType(int networkType) {
-    switch (networkType) {
-    case 0:
-        return kRowsCan20A;
-    case 1:
-        return kRowsCan20B;
-    default:
-        return 0;
-    }
+grid::Schema CobIdSchema() {
+    grid::Schema schema;
+    schema.numberTitle = "N°";
+    schema.columns = {
+        {.title = "Original CobID", .attribute = "Orig_CobID"},
+        {.title = "Modify CobID", .attribute = "Mod_CobID"},
+        {.title = "Description", .attribute = "Desc", .required = false},
+    };
+    return schema;
 }
 
 pugi::xml_node FindDirection(const pugi::xml_document& doc, Direction direction) {
@@ -29,42 +34,69 @@ pugi::xml_node FindDirection(const pugi::xml_document& doc, Direction direction)
     return node;
 }
 
-void ForEachRow(pugi::xml_node direction, const std::function<bool(CobIdPair&& row)>& take) {
-    for (pugi::xml_node row : direction.children()) {
-        CobIdPair pair;
-        pair.original = xml::RequiredAttribute(row, "Orig_CobID");
-        pair.modified = xml::RequiredAttribute(row, "Mod_CobID");
-        pair.description = row.attribute("Desc").value();
-        if (!take(std::move(pair))) return;
-    }
+void ForEachRow(const std::filesystem::path& file, pugi::xml_node direction,
+                const std::function<bool(CobIdPair&& row)>& take) {
+    static const grid::Schema schema = CobIdSchema();
+    // The caller's own failures pass through unchanged; only a row the file lacks is a read error.
+    std::exception_ptr refused;
+    std::optional<grid::ReadStop> stop = grid::ReadRows(direction, schema, [&](const grid::RowRecord& row) {
+        if (!row.Complete()) return true;
+        try {
+            return take(CobIdPair{row.values[0], row.values[1], row.values[2]});
+        } catch (...) {
+            refused = std::current_exception();
+            return false;
+        }
+    });
+    if (refused) std::rethrow_exception(refused);
+    if (stop)
+        throw AppError(std::string(xml::kNullToString) + "\n" +
+                       xml::ReadingError(file, grid::DescribeStop(*stop, direction.name())));
 }
 
 DirectionTable ReadDirectionTable(const std::filesystem::path& file, Direction direction) {
     pugi::xml_document doc;
     xml::Load(doc, file);
     DirectionTable rows;
-    ForEachRow(FindDirection(doc, direction), [&](CobIdPair&& row) {
+    ForEachRow(file, FindDirection(doc, direction), [&](CobIdPair&& row) {
         rows.push_back(std::move(row));
         return true;
     });
     return rows;
 }
 
-std::string SerializeCobIdTables(const DirectionTable& can0ToCan1, const DirectionTable& can1ToCan0) {
+namespace {
+
+// rowsOf(direction, append) appends every row of that direction through append(values).
+template <typename ForEachDirection>
+std::string Serialize(ForEachDirection rowsOf) {
+    static const grid::Schema schema = CobIdSchema();
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(kCobIdRoot);
-    auto append = [&](Direction d, const DirectionTable& rows) {
+    for (Direction d : {Direction::Can0_to_Can1, Direction::Can1_to_Can0}) {
         pugi::xml_node node = root.append_child(DirectionName(d));
-        for (const CobIdPair& p : rows) {
-            pugi::xml_node row = node.append_child("row");
-            row.append_attribute("Orig_CobID").set_value(p.original.c_str());
-            row.append_attribute("Mod_CobID").set_value(p.modified.c_str());
-            row.append_attribute("Desc").set_value(p.description.c_str());
-        }
-    };
-    append(Direction::Can0_to_Can1, can0ToCan1);
-    append(Direction::Can1_to_Can0, can1ToCan0);
+        rowsOf(d, [&](std::span<const std::string> values) { grid::AppendRow(node, schema, values); });
+    }
     return xml::Serialize(doc);
+}
+
+} // namespace
+
+std::string SerializeCobIdTables(const DirectionTable& can0ToCan1, const DirectionTable& can1ToCan0) {
+    return Serialize([&](Direction d, const auto& append) {
+        for (const CobIdPair& p : d == Direction::Can0_to_Can1 ? can0ToCan1 : can1ToCan0) {
+            const std::array<std::string, 3> values = {p.original, p.modified, p.description};
+            append(values);
+        }
+    });
+}
+
+std::string SerializeCobIdTables(const grid::Table& can0ToCan1, const grid::Table& can1ToCan0) {
+    return Serialize([&](Direction d, const auto& append) {
+        const grid::Table& table = d == Direction::Can0_to_Can1 ? can0ToCan1 : can1ToCan0;
+        for (std::size_t r = 0; r < table.RowCount(); ++r)
+            append(table.Row(r));
+    });
 }
 
 void WriteCobIdFile(const std::filesystem::path& file, const DirectionTable& can0ToCan1,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/Schema.h"
+
 #include <pugixml.hpp>
 
 #include <filesystem>
@@ -8,6 +10,10 @@
 #include <vector>
 
 namespace zantor {
+
+namespace grid {
+class Table;
+}
 
 // One row of a COB-ID translation table, all text exactly as typed.
 struct CobIdPair {
@@ -25,26 +31,27 @@ enum class Direction { Can0_to_Can1, Can1_to_Can0 };
 const char* DirectionName(Direction direction);
 
 inline constexpr const char* kCobIdRoot = "CanCanCobID";
-inline constexpr std::size_t kRowsCan20A = 2048;
-inline constexpr std::size_t kRowsCan20B = 2000;
 
-// Rows per table for a network type (0 = CAN 2.0A, 1 = CAN 2.0B); 0 for any other value.
-std::size_t RowsForNetworkType(int networkType);
+// The grid and file columns of a direction table: "N°", then Orig_CobID, Mod_CobID (both required
+// when reading) and Desc (read as empty when missing).
+grid::Schema CobIdSchema();
 
 // The direction element of a loaded file, found by name under the root CanCanCobID.
 // Throws AppError when the root or the direction is missing.
 pugi::xml_node FindDirection(const pugi::xml_document& doc, Direction direction);
 
-// Visits the rows of a direction element by position, in document order, until take returns false.
-// A row without Orig_CobID or Mod_CobID throws the null-conversion error after the rows before it
-// were taken; a missing Desc reads as empty.
-void ForEachRow(pugi::xml_node direction, const std::function<bool(CobIdPair&& row)>& take);
+// Visits the rows of a direction element of file by position, in document order, until take returns
+// false. A row without Orig_CobID or Mod_CobID throws the null-conversion error, with a second line
+// naming the file and the row, after the rows before it were taken; a missing Desc reads as empty.
+void ForEachRow(const std::filesystem::path& file, pugi::xml_node direction,
+                const std::function<bool(CobIdPair&& row)>& take);
 
 // Every row of one direction of the file; throws AppError on any read failure.
 DirectionTable ReadDirectionTable(const std::filesystem::path& file, Direction direction);
 
 // The file content: root, Can0_to_Can1 with its rows, Can1_to_Can0 with its rows, every row written.
 std::string SerializeCobIdTables(const DirectionTable& can0ToCan1, const DirectionTable& can1ToCan0);
+std::string SerializeCobIdTables(const grid::Table& can0ToCan1, const grid::Table& can1ToCan0);
 
 // Writes the file atomically; throws AppError on failure.
 void WriteCobIdFile(const std::filesystem::path& file, const DirectionTable& can0ToCan1,

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "cobid/CobIdFile.h"
+#include "grid/Table.h"
 
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace zantor {
 
@@ -24,8 +24,6 @@ public:
     static constexpr const char* kCompileQuestion = "Are you sure to cancel all the CobID just write?";
     static constexpr const char* kCancelQuestion = "Are you sure to cancel all the CobID?";
 
-    // Column titles, indexed by Column.
-    static const std::array<const char*, kColumnCount> kColumnTitles;
     // Tab captions, indexed by table (0 = Can0_to_Can1, 1 = Can1_to_Can0).
     static const std::array<const char*, kTableCount> kTabCaptions;
 
@@ -37,13 +35,6 @@ public:
         std::string message;
     };
 
-    // Inclusive rectangle of cells.
-    struct CellRange {
-        std::size_t top, left, bottom, right;
-    };
-
-    enum class LineEnd { CrLf, Lf };
-
     // What "OK" led to: the window closes only when accepted.
     struct OkResult {
         bool accepted = false;
@@ -52,12 +43,17 @@ public:
 
     CobIdForm(Workspace& workspace, Prompter& prompter);
 
+    // Before the window opens: under a network type other than CAN 2.0A or 2.0B the grids could not
+    // hold the file's rows and "OK" would write the tables empty, so the user is sent to
+    // "Set Communication" instead. False after telling the user.
+    bool MayOpen();
+
     // Each showing: grids sized and emptied after the network type, "Modify CobID" editable only
     // with the positive-implementation flag, then the file is loaded.
     void FormShow();
 
     // Fills both grids from the file. A missing file leaves them empty; an unreadable one shows
-    // "Error in reading file XML" and keeps what was read before the failure.
+    // "Error in reading file XML" with where it stopped, and keeps what was read before the failure.
     void LoadTables();
 
     // The first cell out of range for the network type, or nothing when all pass. Shows nothing.
@@ -73,35 +69,27 @@ public:
     // "Cancel All CobID": empties both COB-ID columns of the tab in front, after a Yes.
     void CancelAll();
 
-    std::size_t RowCount(std::size_t table) const { return grids_[table].size(); }
-    std::string Cell(std::size_t table, std::size_t row, Column column) const;
+    grid::Table& table(std::size_t t) { return tables_[t]; }
+    const grid::Table& table(std::size_t t) const { return tables_[t]; }
+
+    std::size_t RowCount(std::size_t t) const { return tables_[t].RowCount(); }
+    std::string Cell(std::size_t t, std::size_t row, Column column) const;
     bool IsEditable(Column column) const;
     // Sets an editable cell; false (and nothing changed) for a read-only one.
-    bool SetCell(std::size_t table, std::size_t row, Column column, std::string text);
-    const DirectionTable& Grid(std::size_t table) const { return grids_[table]; }
-
-    // Tab-separated cells of the range, each line ended; cells holding a tab, a line break or a
-    // quote are quoted as spreadsheets do.
-    std::string CopyRange(std::size_t table, CellRange range, LineEnd lineEnd) const;
-    // Pastes tab-separated text with its top left at the cell, clipped at the grid's edges and
-    // skipping read-only cells. Returns the cells covered, nothing when none was.
-    std::optional<CellRange> PasteAt(std::size_t table, std::size_t row, Column column,
-                                     std::string_view text);
-    // Empties the editable cells of the range.
-    void ClearRange(std::size_t table, CellRange range);
+    bool SetCell(std::size_t t, std::size_t row, Column column, std::string text);
+    // The rows of one grid as the file holds them.
+    DirectionTable Grid(std::size_t t) const;
 
     std::size_t currentTab = 0;
     bool modifyReadOnly() const { return modifyReadOnly_; }
     bool compileVisible() const { return compileVisible_; }
 
 private:
-    std::string* CellText(std::size_t table, std::size_t row, Column column);
-    const std::string* CellText(std::size_t table, std::size_t row, Column column) const;
-    void ReadTables();
+    std::optional<std::string> CheckCobId(std::size_t t, std::size_t row, const std::string& text) const;
 
     Workspace& workspace_;
     Prompter& prompter_;
-    std::array<DirectionTable, kTableCount> grids_;
+    std::array<grid::Table, kTableCount> tables_;
     bool modifyReadOnly_ = false;
     bool compileVisible_ = false;
 };

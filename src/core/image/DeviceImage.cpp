@@ -14,10 +14,6 @@ namespace zantor {
 
 namespace {
 
-std::string ReadingError(const std::filesystem::path& file, const std::string& reason) {
-    return FormatMessage("Error in reading file \"%s\". %s", {file.string(), reason});
-}
-
 std::string HexId(std::uint32_t value, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
@@ -89,13 +85,19 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int 
     try {
         node = FindDirection(doc, direction);
     } catch (const AppError& e) {
-        throw AppError(ReadingError(cobIdFile, e.what()));
+        throw AppError(xml::ReadingError(cobIdFile, e.what()));
     }
 
     std::vector<IdPair> pairs;
     std::size_t position = 0;
-    auto identifier = [&](const std::string& text) {
-        std::int32_t value = IntegerText::Strict(text);
+    auto identifier = [&](const std::string& text, const char* attribute) {
+        std::optional<std::int32_t> parsed = IntegerText::Parse(text);
+        if (!parsed)
+            throw AppError(IntegerText::InvalidMessage(text) + "\n" +
+                           xml::ReadingError(cobIdFile, FormatMessage("Row %s of %s, attribute %s",
+                                                                      {std::to_string(position + 1),
+                                                                       DirectionName(direction), attribute})));
+        const std::int32_t value = *parsed;
         if (value < 0 || static_cast<std::uint32_t>(value) > maxId) {
             // Numbered as the editor reports its rows: the row's N° plus 2.
             throw AppError(FormatMessage("%s. Error in row %s. The CobID '%s' is outside %s",
@@ -103,11 +105,11 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int 
         }
         return static_cast<std::uint32_t>(value);
     };
-    ForEachRow(node, [&](CobIdPair&& row) {
+    ForEachRow(cobIdFile, node, [&](CobIdPair&& row) {
         if (!row.original.empty()) {
             IdPair pair;
-            pair.original = identifier(row.original);
-            pair.modified = row.modified.empty() ? pair.original : identifier(row.modified);
+            pair.original = identifier(row.original, "Orig_CobID");
+            pair.modified = row.modified.empty() ? pair.original : identifier(row.modified, "Mod_CobID");
             pairs.push_back(pair);
         }
         ++position;

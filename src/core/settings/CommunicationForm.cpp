@@ -31,7 +31,7 @@ CommunicationForm::CommunicationForm(Workspace& workspace, Prompter& prompter)
 void CommunicationForm::Load() {
     device1Visible = true;
     using enum PargenSetting;
-    xml::ReadFile(workspace_.state.paths.pargen, prompter_, {}, [this](pugi::xml_node root) {
+    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.pargen, [this](pugi::xml_node root) {
         const PargenValues file = ReadPargenValues(root);
         // Each value is set as soon as it is read, so a failure keeps the ones before it.
         values.boud0 = ListIndex(file.Strict(Boud0));
@@ -41,6 +41,7 @@ void CommunicationForm::Load() {
         values.baudDipC0 = file.WithDefault(BaudDipC0, 0) == 1;
         values.baudDipC1 = file.WithDefault(BaudDipC1, 0) == 1;
     });
+    if (std::string text = xml::ReadMessage(result, {}); !text.empty()) prompter_.Message(text);
 }
 
 void CommunicationForm::Confirm() {

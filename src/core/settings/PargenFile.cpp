@@ -8,10 +8,6 @@ namespace zantor {
 
 namespace {
 
-std::string ReadingError(const std::filesystem::path& file, const std::string& reason) {
-    return FormatMessage("Error in reading file \"%s\". %s", {file.string(), reason});
-}
-
 const char* Flag(bool ticked) {
     return ticked ? "1" : "0";
 }
@@ -31,11 +27,17 @@ std::string SerializeCommunicationSettings(const CommunicationSettings& s) {
 
 std::int32_t PargenValues::Strict(PargenSetting setting) const {
     const PargenEntry& entry = (*this)[setting];
-    if (!entry.present)
-        throw AppError(ReadingError(file, "The setting at position " +
-                                              std::to_string(static_cast<std::size_t>(setting)) +
-                                              " is missing: six settings are needed"));
-    if (!entry.value) throw AppError(IntegerText::InvalidMessage(entry.text));
+    const std::string position = std::to_string(static_cast<std::size_t>(setting));
+    if (!entry.present) {
+        std::string reason = "The setting at position " + position + " is missing: six settings are needed";
+        throw AppError(file.empty() ? reason : xml::ReadingError(file, reason));
+    }
+    if (!entry.value) {
+        std::string text = IntegerText::InvalidMessage(entry.text);
+        if (!file.empty())
+            text += "\n" + xml::ReadingError(file, std::string("The setting ") + ElementName(setting));
+        throw AppError(text);
+    }
     return *entry.value;
 }
 
@@ -62,7 +64,7 @@ PargenValues ReadPargenFile(const std::filesystem::path& file) {
     pugi::xml_document doc;
     xml::Load(doc, file);
     pugi::xml_node root = doc.document_element();
-    if (!root) throw AppError(ReadingError(file, "The document has no root element"));
+    if (!root) throw AppError(xml::ReadingError(file, "The document has no root element"));
     PargenValues values = ReadPargenValues(root);
     values.file = file;
     return values;

@@ -2,7 +2,6 @@
 
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
-#include "platform/Ports.h"
 
 #include <sstream>
 
@@ -12,8 +11,8 @@ namespace {
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 
-void CheckResult(const pugi::xml_parse_result& result, const std::string& what) {
-    if (!result) throw AppError(what + ": " + result.description());
+std::string ParseFailure(const pugi::xml_parse_result& result) {
+    return std::string(result.description()) + " at byte " + std::to_string(result.offset);
 }
 
 void AppendText(pugi::xml_node node, std::string& out) {
@@ -33,14 +32,21 @@ void AppendText(pugi::xml_node node, std::string& out) {
 
 } // namespace
 
+std::string ReadingError(const std::filesystem::path& file, std::string_view reason) {
+    return FormatMessage("Error in reading file \"%s\". %s", {file.string(), reason});
+}
+
 void Load(pugi::xml_document& doc, const std::filesystem::path& path) {
     std::string bytes = ReadFileBytes(path);
-    CheckResult(doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto),
-                path.string());
+    pugi::xml_parse_result result =
+        doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+    if (!result) throw AppError(ReadingError(path, ParseFailure(result)));
 }
 
 void LoadFromText(pugi::xml_document& doc, std::string_view text) {
-    CheckResult(doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto), "XML text");
+    pugi::xml_parse_result result =
+        doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+    if (!result) throw AppError("The XML text is not well-formed: " + ParseFailure(result));
 }
 
 std::string Serialize(const pugi::xml_document& doc) {
@@ -53,27 +59,6 @@ void Save(const pugi::xml_document& doc, const std::filesystem::path& path) {
     WriteFileAtomic(path, Serialize(doc));
 }
 
-pugi::xml_node Root(const pugi::xml_document& doc) {
-    pugi::xml_node root = doc.document_element();
-    if (!root) throw AppError("The XML document has no root element");
-    return root;
-}
-
-pugi::xml_node ChildAt(pugi::xml_node parent, std::size_t position) {
-    std::size_t i = 0;
-    for (pugi::xml_node child : parent.children()) {
-        if (i++ == position) return child;
-    }
-    throw AppError("List index out of bounds (" + std::to_string(position) + ")");
-}
-
-std::size_t ChildCount(pugi::xml_node parent) {
-    std::size_t n = 0;
-    for ([[maybe_unused]] pugi::xml_node child : parent.children())
-        ++n;
-    return n;
-}
-
 std::string Text(pugi::xml_node node) {
     std::string out;
     if (node.type() == pugi::node_element) {
@@ -84,32 +69,35 @@ std::string Text(pugi::xml_node node) {
     return out;
 }
 
-std::string RequiredAttribute(pugi::xml_node element, const char* name) {
-    pugi::xml_attribute a = element.attribute(name);
-    if (!a) throw AppError(kNullToString);
-    return a.value();
-}
-
-void RequireElement(pugi::xml_node node) {
-    if (node.type() != pugi::node_element) throw AppError("The node is not an element");
-}
-
-ReadOutcome ReadFile(const std::filesystem::path& path, Prompter& prompter, const ReadMessages& messages,
-                     const std::function<void(pugi::xml_node root)>& body) {
+ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(pugi::xml_node root)>& body) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        if (!messages.notFound.empty()) prompter.Message(messages.notFound);
-        return ReadOutcome::NotFound;
+    if (!std::filesystem::is_regular_file(path, ec)) return {ReadOutcome::NotFound, {}};
+    pugi::xml_document doc;
+    try {
+        Load(doc, path);
+    } catch (const std::exception& e) {
+        return {ReadOutcome::Failed, e.what()};
     }
     try {
-        pugi::xml_document doc;
-        Load(doc, path);
-        body(Root(doc));
-        return ReadOutcome::Read;
-    } catch (const std::exception&) {
-        prompter.Message(messages.readError);
-        return ReadOutcome::Failed;
+        pugi::xml_node root = doc.document_element();
+        if (!root) throw AppError("The document has no root element");
+        body(root);
+    } catch (const std::exception& e) {
+        return {ReadOutcome::Failed, ReadingError(path, e.what())};
     }
+    return {};
+}
+
+std::string ReadMessage(const ReadResult& result, const ReadMessages& messages) {
+    switch (result.outcome) {
+    case ReadOutcome::Read:
+        return {};
+    case ReadOutcome::NotFound:
+        return messages.notFound;
+    case ReadOutcome::Failed:
+        return result.detail.empty() ? messages.readError : messages.readError + "\n" + result.detail;
+    }
+    return {};
 }
 
 void WriteFile(const std::filesystem::path& path, const char* rootName,
@@ -118,13 +106,6 @@ void WriteFile(const std::filesystem::path& path, const char* rootName,
     pugi::xml_node root = doc.append_child(rootName);
     fill(root);
     Save(doc, path);
-}
-
-pugi::xml_node AppendRow(pugi::xml_node parent, const char* name, const Attributes& attributes) {
-    pugi::xml_node row = parent.append_child(name);
-    for (const auto& [key, value] : attributes)
-        row.append_attribute(key).set_value(value.c_str());
-    return row;
 }
 
 pugi::xml_node AppendTextElement(pugi::xml_node parent, const char* name, const std::string& text) {

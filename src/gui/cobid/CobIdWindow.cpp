@@ -1,7 +1,7 @@
 #include "cobid/CobIdWindow.h"
 
-#include "cobid/CobIdGridView.h"
-#include "cobid/CobIdTableModel.h"
+#include "grid/GridModel.h"
+#include "grid/GridView.h"
 #include "platform/Widgets.h"
 
 #include <QApplication>
@@ -26,8 +26,11 @@ CobIdWindow::CobIdWindow(Workspace& workspace, Prompter& prompter, QWidget* pare
     tabs_->setDocumentMode(true);
     const std::array<const char*, CobIdForm::kTableCount> gridNames = {"ASG_C0", "ASG_C1"};
     for (std::size_t t = 0; t < CobIdForm::kTableCount; ++t) {
-        models_[t] = new CobIdTableModel(form_, t, this);
-        grids_[t] = new CobIdGridView(form_, models_[t], tabs_);
+        models_[t] = new GridModel(form_.table(t), this);
+        grids_[t] = new GridView(models_[t], tabs_);
+        const int idWidth = grids_[t]->fontMetrics().horizontalAdvance("0x1FFFFFFF") + 60;
+        grids_[t]->setColumnWidth(int(CobIdForm::Column::Original), idWidth);
+        grids_[t]->setColumnWidth(int(CobIdForm::Column::Modified), idWidth);
         grids_[t]->setObjectName(gridNames[t]);
         tabs_->addTab(grids_[t], CobIdForm::kTabCaptions[t]);
     }
@@ -40,10 +43,10 @@ CobIdWindow::CobIdWindow(Workspace& workspace, Prompter& prompter, QWidget* pare
     compileAll_ = NamedButton("Compile All CobID", "LbButton3", this, QStyle::SP_FileDialogListView);
     auto* cancelAll = NamedButton("Cancel All CobID", "LbButton4", this, QStyle::SP_DialogResetButton);
     // Enter belongs to the grid, never to a button.
-    connect(ok, &QPushButton::clicked, this, &CobIdWindow::LbButton1Click);
+    connect(ok, &QPushButton::clicked, this, &CobIdWindow::Confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(compileAll_, &QPushButton::clicked, this, &CobIdWindow::LbButton3Click);
-    connect(cancelAll, &QPushButton::clicked, this, &CobIdWindow::LbButton4Click);
+    connect(compileAll_, &QPushButton::clicked, this, &CobIdWindow::CompileAll);
+    connect(cancelAll, &QPushButton::clicked, this, &CobIdWindow::CancelAll);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ok);
@@ -60,13 +63,23 @@ CobIdWindow::CobIdWindow(Workspace& workspace, Prompter& prompter, QWidget* pare
     resize(std::max(width, 640), 600);
 }
 
+// The grids read the form's tables, so they go before the form does.
+CobIdWindow::~CobIdWindow() {
+    delete tabs_;
+}
+
+int CobIdWindow::exec() {
+    if (!form_.MayOpen()) return QDialog::Rejected;
+    return QDialog::exec();
+}
+
 void CobIdWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         form_.FormShow();
         compileAll_->setVisible(form_.compileVisible());
         tabs_->setCurrentIndex(int(form_.currentTab));
         reloadGrids();
-        for (CobIdGridView* grid : grids_)
+        for (GridView* grid : grids_)
             grid->setCurrentIndex(grid->model()->index(0, int(CobIdForm::Column::Original)));
         if (QScreen* screen = QApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
@@ -75,11 +88,11 @@ void CobIdWindow::showEvent(QShowEvent* event) {
 }
 
 void CobIdWindow::reloadGrids() {
-    for (CobIdTableModel* model : models_)
+    for (GridModel* model : models_)
         model->reload();
 }
 
-void CobIdWindow::LbButton1Click() {
+void CobIdWindow::Confirm() {
     CobIdForm::OkResult result = form_.Ok();
     if (result.accepted) {
         accept();
@@ -87,18 +100,18 @@ void CobIdWindow::LbButton1Click() {
     }
     if (result.refused) {
         tabs_->setCurrentIndex(int(result.refused->table));
-        CobIdGridView* grid = grids_[result.refused->table];
+        GridView* grid = grids_[result.refused->table];
         grid->showRow(int(result.refused->row), int(result.refused->column));
         grid->setFocus();
     }
 }
 
-void CobIdWindow::LbButton3Click() {
+void CobIdWindow::CompileAll() {
     form_.CompileAll();
     refreshCobIdColumns(form_.currentTab);
 }
 
-void CobIdWindow::LbButton4Click() {
+void CobIdWindow::CancelAll() {
     form_.CancelAll();
     refreshCobIdColumns(form_.currentTab);
 }

@@ -16,31 +16,35 @@ class Prompter;
 
 namespace zantor::gui {
 
-class CobIdGridView;
-class CobIdTableModel;
+class GridModel;
+class GridView;
 
 // "Set CobID Access": the two COB-ID translation tables, one tab per direction.
 class CobIdWindow : public QDialog {
     Q_OBJECT
 public:
     CobIdWindow(Workspace& workspace, Prompter& prompter, QWidget* parent = nullptr);
+    ~CobIdWindow() override;
 
     CobIdForm& form() { return form_; }
+
+    // Opens only when the form may show the project's tables.
+    int exec() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void LbButton1Click();
-    void LbButton3Click();
-    void LbButton4Click();
+    void Confirm();
+    void CompileAll();
+    void CancelAll();
     void reloadGrids();
     void refreshCobIdColumns(std::size_t table);
 
     CobIdForm form_;
     QTabWidget* tabs_;
-    std::array<CobIdTableModel*, CobIdForm::kTableCount> models_{};
-    std::array<CobIdGridView*, CobIdForm::kTableCount> grids_{};
+    std::array<GridModel*, CobIdForm::kTableCount> models_{};
+    std::array<GridView*, CobIdForm::kTableCount> grids_{};
     QPushButton* compileAll_;
 };
 

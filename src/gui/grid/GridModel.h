@@ -1,18 +1,18 @@
 #pragma once
 
-#include "cobid/CobIdForm.h"
+#include "grid/Table.h"
 
 #include <QAbstractTableModel>
 
 namespace zantor::gui {
 
-// One grid of the COB-ID editor seen through its form: the form holds the text, this only shows it.
-class CobIdTableModel : public QAbstractTableModel {
+// A table of the core seen by a view: the table holds the text, this only shows it.
+class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    CobIdTableModel(CobIdForm& form, std::size_t table, QObject* parent = nullptr);
+    explicit GridModel(grid::Table& table, QObject* parent = nullptr);
 
-    std::size_t table() const { return table_; }
+    grid::Table& table() { return table_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -21,13 +21,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    // After the form changed its grid wholesale (show, load) or in part (commands, paste, clear).
+    // After the table changed wholesale (show, load, import) or in part (commands, paste, clear).
     void reload();
-    void cellsChanged(const CobIdForm::CellRange& range);
+    void cellsChanged(const grid::CellRange& range);
+    void allCellsChanged();
 
 private:
-    CobIdForm& form_;
-    std::size_t table_;
+    grid::Table& table_;
 };
 
 } // namespace zantor::gui

@@ -1,6 +1,6 @@
-#include "cobid/CobIdGridView.h"
+#include "grid/GridView.h"
 
-#include "cobid/CobIdTableModel.h"
+#include "grid/GridModel.h"
 #include "platform/QtPorts.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@ namespace zantor::gui {
 namespace {
 
 // The bounding rectangle of the selection; spreadsheets copy one rectangle too.
-std::optional<CobIdForm::CellRange> SelectedRange(const QItemSelection& selection) {
+std::optional<grid::CellRange> SelectedRange(const QItemSelection& selection) {
     if (selection.isEmpty()) return std::nullopt;
     int top = INT_MAX, left = INT_MAX, bottom = -1, right = -1;
     for (const QItemSelectionRange& r : selection) {
@@ -25,13 +25,12 @@ std::optional<CobIdForm::CellRange> SelectedRange(const QItemSelection& selectio
         bottom = std::max(bottom, r.bottom());
         right = std::max(right, r.right());
     }
-    return CobIdForm::CellRange{std::size_t(top), std::size_t(left), std::size_t(bottom), std::size_t(right)};
+    return grid::CellRange{std::size_t(top), std::size_t(left), std::size_t(bottom), std::size_t(right)};
 }
 
 } // namespace
 
-CobIdGridView::CobIdGridView(CobIdForm& form, CobIdTableModel* model, QWidget* parent)
-    : QTableView(parent), form_(form), model_(model) {
+GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), model_(model) {
     setModel(model);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -39,29 +38,27 @@ CobIdGridView::CobIdGridView(CobIdForm& form, CobIdTableModel* model, QWidget* p
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setAlternatingRowColors(true);
     setWordWrap(false);
-    // The "N°" column is the row title; fixed row heights keep scrolling thousands of rows cheap.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The number column is the row title; fixed row heights keep scrolling thousands of rows cheap.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
-    setColumnWidth(int(CobIdForm::Column::Number), fontMetrics().horizontalAdvance("00000") + 16);
-    setColumnWidth(int(CobIdForm::Column::Original), fontMetrics().horizontalAdvance("0x1FFFFFFF") + 60);
-    setColumnWidth(int(CobIdForm::Column::Modified), fontMetrics().horizontalAdvance("0x1FFFFFFF") + 60);
+    setColumnWidth(0, fontMetrics().horizontalAdvance("00000") + 16);
 }
 
-void CobIdGridView::copySelection() {
+void GridView::copySelection() {
     auto range = SelectedRange(selectionModel()->selection());
     if (!range) return;
-    QApplication::clipboard()->setText(
-        ToQString(form_.CopyRange(model_->table(), *range, CobIdForm::LineEnd::Lf)));
+    QApplication::clipboard()->setText(ToQString(model_->table().CopyRange(*range, grid::LineEnd::Lf)));
 }
 
-void CobIdGridView::pasteAtCurrent() {
+void GridView::pasteAtCurrent() {
     QModelIndex at = currentIndex();
     if (!at.isValid()) return;
-    auto covered = form_.PasteAt(model_->table(), std::size_t(at.row()), CobIdForm::Column(at.column()),
-                                 ToStdString(QApplication::clipboard()->text()));
+    auto covered = model_->table().PasteAt(std::size_t(at.row()), std::size_t(at.column()),
+                                           ToStdString(QApplication::clipboard()->text()));
     if (!covered) return;
     model_->cellsChanged(*covered);
     selectionModel()->select(QItemSelection(model_->index(int(covered->top), int(covered->left)),
@@ -69,23 +66,23 @@ void CobIdGridView::pasteAtCurrent() {
                              QItemSelectionModel::ClearAndSelect);
 }
 
-void CobIdGridView::clearSelection() {
+void GridView::clearSelection() {
     for (const QItemSelectionRange& r : selectionModel()->selection()) {
-        CobIdForm::CellRange range{std::size_t(r.top()), std::size_t(r.left()), std::size_t(r.bottom()),
-                                   std::size_t(r.right())};
-        form_.ClearRange(model_->table(), range);
+        grid::CellRange range{std::size_t(r.top()), std::size_t(r.left()), std::size_t(r.bottom()),
+                              std::size_t(r.right())};
+        model_->table().ClearRange(range);
         model_->cellsChanged(range);
     }
 }
 
-void CobIdGridView::showRow(int row, int column) {
+void GridView::showRow(int row, int column) {
     QModelIndex at = model_->index(row, column);
     setCurrentIndex(at);
     selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(at, QAbstractItemView::PositionAtCenter);
 }
 
-void CobIdGridView::keyPressEvent(QKeyEvent* event) {
+void GridView::keyPressEvent(QKeyEvent* event) {
     if (state() != QAbstractItemView::EditingState) {
         if (event->matches(QKeySequence::Copy)) {
             copySelection();
@@ -112,13 +109,13 @@ void CobIdGridView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
-void CobIdGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     QTableView::closeEditor(editor, hint);
     // Enter confirms the cell and goes on to the next row, as in a spreadsheet.
     if (hint == QAbstractItemDelegate::SubmitModelCache) moveDown();
 }
 
-void CobIdGridView::moveDown() {
+void GridView::moveDown() {
     QModelIndex at = currentIndex();
     if (!at.isValid()) return;
     setCurrentIndex(model_->index(std::min(at.row() + 1, model_->rowCount() - 1), at.column()));

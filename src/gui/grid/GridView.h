@@ -2,20 +2,18 @@
 
 #include <QTableView>
 
-namespace zantor {
-class CobIdForm;
-}
-
 namespace zantor::gui {
 
-class CobIdTableModel;
+class GridModel;
 
-// A COB-ID grid with what users of a long table expect: Delete clears the selection, Ctrl+C copies
-// it and Ctrl+V pastes spreadsheet text at the current cell, Enter moves down.
-class CobIdGridView : public QTableView {
+// A grid with what users of a long table expect: Delete clears the selection, Ctrl+C copies it and
+// Ctrl+V pastes spreadsheet text at the current cell, Enter moves down, Escape is left to the dialog.
+class GridView : public QTableView {
     Q_OBJECT
 public:
-    CobIdGridView(CobIdForm& form, CobIdTableModel* model, QWidget* parent = nullptr);
+    explicit GridView(GridModel* model, QWidget* parent = nullptr);
+
+    GridModel* gridModel() const { return model_; }
 
     void copySelection();
     void pasteAtCurrent();
@@ -30,8 +28,7 @@ protected:
 private:
     void moveDown();
 
-    CobIdForm& form_;
-    CobIdTableModel* model_;
+    GridModel* model_;
 };
 
 } // namespace zantor::gui

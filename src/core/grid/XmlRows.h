@@ -1,0 +1,44 @@
+#pragma once
+
+#include "grid/Schema.h"
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zantor::grid {
+
+// One child element of a table element, read through a schema.
+struct RowRecord {
+    std::size_t position = 0;        // among the parent's child nodes, from 0
+    std::vector<std::string> values; // one per data column; a column without attribute stays empty
+    std::size_t read = 0;            // leading columns read; fewer than all when the row failed
+    bool Complete() const { return read == values.size(); }
+};
+
+// Where and why a read stopped.
+struct ReadStop {
+    std::size_t position; // of the child node that failed, from 0
+    std::string reason;
+};
+
+// Reads every child node of parent, in document order, as one row: the schema's attributes in
+// column order. A node that is not an element or lacks a required attribute stops the read; the row
+// read so far is still handed to take, with read telling how far it got. take returns false to end
+// the read there without an error (that row's failure included), and may throw AppError to refuse a
+// row, which stops the read there with its text as the reason.
+std::optional<ReadStop> ReadRows(pugi::xml_node parent, const Schema& schema,
+                                 const std::function<bool(const RowRecord&)>& take);
+
+// Appends an element "row" with the schema's attributes in column order, values taken in that order.
+pugi::xml_node AppendRow(pugi::xml_node parent, const Schema& schema, std::span<const std::string> values);
+
+// Where a read stopped, for the user: "Row 3 of <element>: <reason>", rows counted from 1.
+std::string DescribeStop(const ReadStop& stop, const std::string& element);
+
+} // namespace zantor::grid

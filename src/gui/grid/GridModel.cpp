@@ -1,0 +1,84 @@
+#include "grid/GridModel.h"
+
+#include "platform/QtPorts.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+
+namespace zantor::gui {
+
+GridModel::GridModel(grid::Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(table_.RowCount());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(table_.ColumnCount());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const auto row = std::size_t(index.row());
+    const auto column = std::size_t(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return ToQString(table_.Cell(row, column));
+    case Qt::TextAlignmentRole:
+        if (column == 0) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::BackgroundRole:
+        // The number column stands fixed like a title column; read-only cells look it too.
+        if (!table_.IsEditable(column)) return QApplication::palette().brush(QPalette::Button);
+        if (table_.schema().DataColumn(column).shaded) return QColor(0xE8, 0xF0, 0xFA);
+        return {};
+    case Qt::ForegroundRole:
+        if (!table_.IsEditable(column)) return QApplication::palette().brush(QPalette::ButtonText);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 &&
+        section < int(table_.ColumnCount())) {
+        const grid::Schema& schema = table_.schema();
+        return ToQString(section == 0 ? schema.numberTitle : schema.DataColumn(std::size_t(section)).title);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (table_.IsEditable(std::size_t(index.column()))) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    if (!table_.SetCell(std::size_t(index.row()), std::size_t(index.column()), ToStdString(value.toString())))
+        return false;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+void GridModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+void GridModel::cellsChanged(const grid::CellRange& range) {
+    emit dataChanged(index(int(range.top), int(range.left)), index(int(range.bottom), int(range.right)),
+                     {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridModel::allCellsChanged() {
+    if (table_.RowCount() == 0) return;
+    cellsChanged({0, 0, table_.RowCount() - 1, table_.ColumnCount() - 1});
+}
+
+} // namespace zantor::gui

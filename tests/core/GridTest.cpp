@@ -1,0 +1,197 @@
+#include "grid/Csv.h"
+#include "grid/Table.h"
+#include "grid/TabText.h"
+#include "grid/XmlRows.h"
+#include "platform/AppError.h"
+#include "xmlfile/XmlFile.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace zantor::grid {
+namespace {
+
+Schema ThreeColumns() {
+    Schema schema;
+    schema.numberTitle = "N";
+    schema.columns = {{.title = "A", .attribute = "a"},
+                      {.title = "B", .attribute = "b", .required = false},
+                      {.title = "C", .attribute = "c"}};
+    return schema;
+}
+
+TEST(GridCsv, EveryFieldIsFollowedByACommaAndEveryLineByCrLf) {
+    struct Case {
+        const char* name;
+        CsvLines lines;
+        const char* text;
+    } const cases[] = {
+        {"plain", {{"0", "Index", ""}, {"16", "0x2000", "x"}}, "0,Index,,\r\n16,0x2000,x,\r\n"},
+        {"no fields", {{}}, "\r\n"},
+        {"nothing", {}, ""},
+        {"a comma stays inside its field", {{"a,b", "c"}}, "\"a,b\",c,\r\n"},
+        {"quotes and line breaks", {{"say \"hi\"", "two\nlines"}}, "\"say \"\"hi\"\"\",\"two\nlines\",\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CsvText(c.lines), c.text);
+    }
+}
+
+TEST(GridCsv, WritesTheFileWholeAndReportsAFolderThatIsMissing) {
+    test::TempDir dir;
+    WriteCsvFile(dir / "sdo.csv", {{"1", "2"}});
+    EXPECT_EQ(test::ReadText(dir / "sdo.csv"), "1,2,\r\n");
+    EXPECT_THROW(WriteCsvFile(dir / "missing" / "sdo.csv", {{"1"}}), AppError);
+}
+
+TEST(GridTabText, ParsesSpreadsheetClipboardText) {
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* text;
+        Rows rows;
+    } const cases[] = {
+        {"", {}},
+        {"a\tb", {{"a", "b"}}},
+        {"a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"a\n\nb\n", {{"a"}, {""}, {"b"}}},
+        {"\"x\ty\"\t\"say \"\"hi\"\"\"", {{"x\ty", "say \"hi\""}}},
+        {"\"two\nlines\"\tz", {{"two\nlines", "z"}}},
+        {"\"unclosed", {{"unclosed"}}},
+        {"a\t", {{"a", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseTabText(c.text), c.rows);
+        // What is copied reads back as it was.
+        std::string copied;
+        for (const auto& row : c.rows) {
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                if (i) copied += '\t';
+                AppendTabField(copied, row[i]);
+            }
+            copied += '\n';
+        }
+        EXPECT_EQ(ParseTabText(copied), c.rows);
+    }
+}
+
+TEST(GridTable, ChecksRunRowByRowAndStopAtTheFirstRefusal) {
+    Schema schema = ThreeColumns();
+    auto refuse = [](const char* bad) {
+        return [bad](std::size_t row, const std::string& text) -> std::optional<std::string> {
+            if (text != bad) return std::nullopt;
+            return "row " + std::to_string(row) + " " + bad;
+        };
+    };
+    schema.columns[0].check = refuse("x");
+    schema.columns[2].check = refuse("y");
+    Table table(schema);
+    table.Reset(5);
+    EXPECT_FALSE(table.FirstError());
+    table.Put(3, 1, "x");
+    table.Put(2, 3, "y");
+    table.Put(2, 2, "x"); // column without a check
+    auto error = table.FirstError();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->row, 2u);
+    EXPECT_EQ(error->column, 3u);
+    EXPECT_EQ(error->message, "row 2 y");
+}
+
+TEST(GridTable, CellsAndEditableColumns) {
+    Table table(ThreeColumns());
+    table.Reset(3);
+    EXPECT_EQ(table.ColumnCount(), 4u);
+    EXPECT_EQ(table.Cell(2, 0), "2");
+    EXPECT_EQ(table.Cell(3, 1), "");
+    EXPECT_TRUE(table.SetCell(1, 2, "b"));
+    EXPECT_FALSE(table.SetCell(1, 0, "n")) << "the number column is never editable";
+    EXPECT_FALSE(table.SetCell(3, 1, "beyond"));
+    table.SetEditable(2, false);
+    EXPECT_FALSE(table.SetCell(1, 2, "c"));
+    EXPECT_TRUE(table.Put(1, 2, "c")) << "commands and loading set read-only cells";
+    EXPECT_EQ(table.Cell(1, 2), "c");
+    EXPECT_FALSE(table.RowIsEmpty(1));
+    table.ClearAll();
+    EXPECT_TRUE(table.RowIsEmpty(1));
+    EXPECT_EQ(table.RowCount(), 3u);
+}
+
+struct Taken {
+    std::size_t position;
+    std::vector<std::string> values;
+    std::size_t read;
+    bool operator==(const Taken&) const = default;
+};
+
+TEST(GridXmlRows, ReadsRowsThroughTheSchemaAndSaysWhereItStopped) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        std::vector<Taken> taken;
+        std::optional<std::size_t> stopAt;
+        const char* reason;
+    } const cases[] = {
+        {"rows by position, any element name, optional attribute missing",
+         "<t><row a='1' b='2' c='3'/><x c='6' a='4'/></t>",
+         {{0, {"1", "2", "3"}, 3}, {1, {"4", "", "6"}, 3}},
+         std::nullopt,
+         ""},
+        {"a required attribute missing keeps what was read before it",
+         "<t><row a='1' c='3'/><row a='7' b='8'/><row a='9' c='9'/></t>",
+         {{0, {"1", "", "3"}, 3}, {1, {"7", "8", ""}, 2}},
+         1,
+         "the attribute \"c\" is missing"},
+        {"a comment is not a row", "<t><row a='1' c='3'/><!-- no --></t>", {{0, {"1", "", "3"}, 3}, {1, {"", "", ""}, 0}},
+         1, "it is not an element"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pugi::xml_document doc;
+        xml::LoadFromText(doc, c.xml);
+        std::vector<Taken> taken;
+        auto stop = ReadRows(doc.document_element(), ThreeColumns(), [&](const RowRecord& row) {
+            taken.push_back({row.position, row.values, row.read});
+            return true;
+        });
+        EXPECT_EQ(taken, c.taken);
+        ASSERT_EQ(stop.has_value(), c.stopAt.has_value());
+        if (stop) {
+            EXPECT_EQ(stop->position, *c.stopAt);
+            EXPECT_EQ(stop->reason, c.reason);
+            EXPECT_EQ(DescribeStop(*stop, "t"), "Row " + std::to_string(*c.stopAt + 1) + " of t: " + c.reason);
+        }
+    }
+}
+
+TEST(GridXmlRows, TheCallerEndsTheReadOrRefusesARow) {
+    pugi::xml_document doc;
+    xml::LoadFromText(doc, "<t><row a='1' c='3'/><row a='bad' c='3'/><row a='3'/></t>");
+    std::size_t seen = 0;
+    auto stop = ReadRows(doc.document_element(), ThreeColumns(), [&](const RowRecord&) { return ++seen < 2; });
+    EXPECT_FALSE(stop) << "ending the read is no failure, not even at a broken row";
+    EXPECT_EQ(seen, 2u);
+
+    stop = ReadRows(doc.document_element(), ThreeColumns(), [&](const RowRecord& row) {
+        if (row.values[0] == "bad") throw AppError("'bad' is not a valid integer value");
+        return true;
+    });
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->position, 1u);
+    EXPECT_EQ(stop->reason, "'bad' is not a valid integer value");
+}
+
+TEST(GridXmlRows, WritesRowsWithTheAttributesInColumnOrder) {
+    Schema schema = ThreeColumns();
+    schema.columns.push_back({.title = "shown only"});
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("t");
+    const std::vector<std::string> values = {"1", "", "<3>", "not stored"};
+    AppendRow(root, schema, values);
+    EXPECT_EQ(xml::Serialize(doc), "<t><row a=\"1\" b=\"\" c=\"&lt;3>\"/></t>");
+}
+
+} // namespace
+} // namespace zantor::grid
