@@ -1,6 +1,6 @@
 #include "grid/Csv.h"
-#include "grid/Table.h"
 #include "grid/TabText.h"
+#include "grid/Table.h"
 #include "grid/XmlRows.h"
 #include "platform/AppError.h"
 #include "xmlfile/XmlFile.h"
@@ -144,8 +144,11 @@ TEST(GridXmlRows, ReadsRowsThroughTheSchemaAndSaysWhereItStopped) {
          {{0, {"1", "", "3"}, 3}, {1, {"7", "8", ""}, 2}},
          1,
          "the attribute \"c\" is missing"},
-        {"a comment is not a row", "<t><row a='1' c='3'/><!-- no --></t>", {{0, {"1", "", "3"}, 3}, {1, {"", "", ""}, 0}},
-         1, "it is not an element"},
+        {"a comment is not a row",
+         "<t><row a='1' c='3'/><!-- no --></t>",
+         {{0, {"1", "", "3"}, 3}, {1, {"", "", ""}, 0}},
+         1,
+         "it is not an element"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +164,8 @@ TEST(GridXmlRows, ReadsRowsThroughTheSchemaAndSaysWhereItStopped) {
         if (stop) {
             EXPECT_EQ(stop->position, *c.stopAt);
             EXPECT_EQ(stop->reason, c.reason);
-            EXPECT_EQ(DescribeStop(*stop, "t"), "Row " + std::to_string(*c.stopAt + 1) + " of t: " + c.reason);
+            EXPECT_EQ(DescribeStop(*stop, "t"),
+                      "Row " + std::to_string(*c.stopAt + 1) + " of t: " + c.reason);
         }
     }
 }
@@ -170,7 +174,8 @@ TEST(GridXmlRows, TheCallerEndsTheReadOrRefusesARow) {
     pugi::xml_document doc;
     xml::LoadFromText(doc, "<t><row a='1' c='3'/><row a='bad' c='3'/><row a='3'/></t>");
     std::size_t seen = 0;
-    auto stop = ReadRows(doc.document_element(), ThreeColumns(), [&](const RowRecord&) { return ++seen < 2; });
+    auto stop =
+        ReadRows(doc.document_element(), ThreeColumns(), [&](const RowRecord&) { return ++seen < 2; });
     EXPECT_FALSE(stop) << "ending the read is no failure, not even at a broken row";
     EXPECT_EQ(seen, 2u);
 

@@ -1,5 +1,5 @@
 #include "cobid/CobIdWindow.h"
-#include "TestSupport.h"
+#include "AppFixture.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "workspace/Workspace.h"
@@ -182,11 +182,8 @@ private slots:
     }
 
     void theMainWindowOpensItModally() {
-        test::TempDir exe;
-        test::RecordingPrompter prompter;
-        test::RecordingChooser chooser;
-        test::RecordingShell shell;
-        gui::Application app(exe.path().string(), prompter, chooser, shell);
+        test::AppFixture f;
+        auto& [exe, prompter, chooser, shell, app] = f;
         gui::CobIdWindow& window = app.cobIdWindow();
         bool wasModal = false;
         int rows = 0;
@@ -202,11 +199,8 @@ private slots:
     }
 
     void anUnknownNetworkTypeKeepsTheWindowClosed() {
-        test::TempDir exe;
-        test::RecordingPrompter prompter;
-        test::RecordingChooser chooser;
-        test::RecordingShell shell;
-        gui::Application app(exe.path().string(), prompter, chooser, shell);
+        test::AppFixture f;
+        auto& [exe, prompter, chooser, shell, app] = f;
         app.workspace().networkType = 7;
         // Were the window to open, the click would not return until it closed.
         app.mainWindow().findChild<QPushButton*>("SetCobIDAccess")->click();

@@ -1,5 +1,5 @@
 #include "app/MainWindow.h"
-#include "TestSupport.h"
+#include "AppFixture.h"
 #include "app/AboutWindow.h"
 #include "app/Application.h"
 #include "app/Logo.h"
@@ -40,11 +40,8 @@ class MainWindowTest : public QObject {
 
 private slots:
     void startUpInAnEmptyFolderAndCloseWithX() {
-        test::TempDir exe;
-        test::RecordingPrompter prompter;
-        test::RecordingChooser chooser;
-        test::RecordingShell shell;
-        gui::Application app(exe.path().string(), prompter, chooser, shell);
+        test::AppFixture f;
+        auto& [exe, prompter, chooser, shell, app] = f;
         gui::MainWindow& main = app.mainWindow();
         main.show();
 
@@ -66,11 +63,8 @@ private slots:
     }
 
     void aboutOpensModallyAndLinksToTheProductPage() {
-        test::TempDir exe;
-        test::RecordingPrompter prompter;
-        test::RecordingChooser chooser;
-        test::RecordingShell shell;
-        gui::Application app(exe.path().string(), prompter, chooser, shell);
+        test::AppFixture f;
+        auto& [exe, prompter, chooser, shell, app] = f;
         gui::AboutWindow& about = app.aboutWindow();
 
         bool wasModal = false;

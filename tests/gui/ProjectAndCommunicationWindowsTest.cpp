@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "AppFixture.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/NewProjectDialog.h"
@@ -20,15 +20,7 @@ using namespace zantor;
 
 namespace {
 
-struct Fixture {
-    test::TempDir exe;
-    test::RecordingPrompter prompter;
-    test::RecordingChooser chooser;
-    test::RecordingShell shell;
-    gui::Application app{exe.path().string(), prompter, chooser, shell};
-
-    QPushButton* mainButton(const char* name) { return app.mainWindow().findChild<QPushButton*>(name); }
-};
+using Fixture = test::AppFixture;
 
 // Runs what the dialog should do once it is on screen, then presses the main window's button.
 void WhileShown(QDialog& dialog, QPushButton* opener, const std::function<void()>& act) {

@@ -68,8 +68,7 @@ DirectionTable ReadDirectionTable(const std::filesystem::path& file, Direction d
 namespace {
 
 // rowsOf(direction, append) appends every row of that direction through append(values).
-template <typename ForEachDirection>
-std::string Serialize(ForEachDirection rowsOf) {
+template <typename ForEachDirection> std::string Serialize(ForEachDirection rowsOf) {
     static const grid::Schema schema = CobIdSchema();
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(kCobIdRoot);

@@ -72,31 +72,31 @@ void CobIdForm::FormShow() {
 void CobIdForm::LoadTables() {
     xml::ReadMessages messages;
     messages.notFound.clear();
-    const xml::ReadResult result =
-        xml::ReadFile(workspace_.state.paths.cobid, [this](pugi::xml_node root) {
-            if (std::string_view(root.name()) != kCobIdRoot)
-                throw AppError(std::string("The root element is not ") + kCobIdRoot);
-            for (std::size_t t = 0; t < kTableCount; ++t) {
-                const char* name = DirectionName(DirectionOf(t));
-                pugi::xml_node direction = root.child(name);
-                if (!direction) throw AppError(std::string("The element ") + name + " is missing");
-                grid::Table& table = tables_[t];
-                // Rows beyond the grid are not shown; cells read before a failing attribute stay.
-                std::optional<grid::ReadStop> stop =
-                    grid::ReadRows(direction, table.schema(), [&](const grid::RowRecord& row) {
-                        if (row.position >= table.RowCount()) return false;
-                        for (std::size_t c = 0; c < row.read; ++c)
-                            table.Put(row.position, c + 1, row.values[c]);
-                        return true;
-                    });
-                if (stop) throw AppError(grid::DescribeStop(*stop, name));
-            }
-        });
+    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.cobid, [this](pugi::xml_node root) {
+        if (std::string_view(root.name()) != kCobIdRoot)
+            throw AppError(std::string("The root element is not ") + kCobIdRoot);
+        for (std::size_t t = 0; t < kTableCount; ++t) {
+            const char* name = DirectionName(DirectionOf(t));
+            pugi::xml_node direction = root.child(name);
+            if (!direction) throw AppError(std::string("The element ") + name + " is missing");
+            grid::Table& table = tables_[t];
+            // Rows beyond the grid are not shown; cells read before a failing attribute stay.
+            std::optional<grid::ReadStop> stop =
+                grid::ReadRows(direction, table.schema(), [&](const grid::RowRecord& row) {
+                    if (row.position >= table.RowCount()) return false;
+                    for (std::size_t c = 0; c < row.read; ++c)
+                        table.Put(row.position, c + 1, row.values[c]);
+                    return true;
+                });
+            if (stop) throw AppError(grid::DescribeStop(*stop, name));
+        }
+    });
     // Pressing OK after a silent partial read would overwrite the rest of the file with empty rows.
     if (std::string text = xml::ReadMessage(result, messages); !text.empty()) prompter_.Message(text);
 }
 
-std::optional<std::string> CobIdForm::CheckCobId(std::size_t t, std::size_t row, const std::string& text) const {
+std::optional<std::string> CobIdForm::CheckCobId(std::size_t t, std::size_t row,
+                                                 const std::string& text) const {
     if (text.empty()) return std::nullopt;
     const std::optional<NetworkType> type = NetworkTypeFromInt(workspace_.networkType);
     if (!type) return std::nullopt;

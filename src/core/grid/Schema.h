@@ -14,11 +14,11 @@ using CellCheck = std::function<std::optional<std::string>(std::size_t row, cons
 // One data column of a table: what the grid shows and the XML attribute it is stored in.
 struct Column {
     std::string title;
-    std::string attribute;  // empty: the column is not stored in the file
-    bool editable = true;   // the default; a table may change it at run time
-    bool required = true;   // reading: a missing attribute stops the read; otherwise it reads as empty
-    bool shaded = false;    // drawn apart from the others
-    CellCheck check;        // empty: every text passes
+    std::string attribute; // empty: the column is not stored in the file
+    bool editable = true;  // the default; a table may change it at run time
+    bool required = true;  // reading: a missing attribute stops the read; otherwise it reads as empty
+    bool shaded = false;   // drawn apart from the others
+    CellCheck check;       // empty: every text passes
 };
 
 // A table's columns. Column 0 is always the fixed row-number column; data columns follow from 1.

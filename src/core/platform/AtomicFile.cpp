@@ -25,34 +25,58 @@ namespace {
 
 // A temporary file beside its target, written but not yet flushed or renamed.
 struct TempFile {
+    std::filesystem::path target; // the file replaced: the caller's path, or where its link points
     std::filesystem::path path;
     int fd = -1;
 };
 
-// Creates the temporary file and writes the bytes; returns the errno of a failure.
+// The file a write replaces: a symbolic link is followed, so the link stays and its file changes.
+std::filesystem::path ReplacedFile(const std::filesystem::path& target) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(target, ec)) return target;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
+    return ec ? target : resolved;
+}
+
+// Creates the temporary file and writes the bytes; returns the errno of a failure. The new file takes
+// the permission bits and owner of the file it replaces, and a file without write permission is
+// refused as a plain write would be (also for a superuser, who could write it but was told not to).
 int WriteTemp(const std::filesystem::path& target, std::string_view bytes, std::random_device& rd,
               TempFile& temp) {
-    std::filesystem::path folder = target.parent_path();
+    temp.target = ReplacedFile(target);
+    struct stat existing {};
+    const bool exists = ::stat(temp.target.c_str(), &existing) == 0;
+    if (exists && S_ISREG(existing.st_mode) &&
+        (::access(temp.target.c_str(), W_OK) != 0 || (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+        return EACCES;
+    std::filesystem::path folder = temp.target.parent_path();
     if (folder.empty()) folder = ".";
     for (int attempt = 0; temp.fd < 0 && attempt < 8; ++attempt) {
         std::string name = ".";
-        name += target.filename().string();
+        name += temp.target.filename().string();
         name += ".tmp";
         name += std::to_string(rd());
         temp.path = folder / name;
-        temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (temp.fd < 0 && errno != EEXIST) break;
     }
     if (temp.fd < 0) return errno;
+    auto fail = [&](int err) {
+        ::close(temp.fd);
+        ::unlink(temp.path.c_str());
+        temp.fd = -1;
+        return err;
+    };
+    if (exists && S_ISREG(existing.st_mode)) {
+        // Only a superuser may give the file back to its owner; for others it is theirs already.
+        if (::geteuid() == 0) (void)::fchown(temp.fd, existing.st_uid, existing.st_gid);
+        if (::fchmod(temp.fd, existing.st_mode & 07777) != 0) return fail(errno);
+    }
     while (!bytes.empty()) {
         ssize_t n = ::write(temp.fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(temp.fd);
-            ::unlink(temp.path.c_str());
-            temp.fd = -1;
-            return err;
+            return fail(errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -68,8 +92,8 @@ void Discard(TempFile& temp) {
     temp.fd = -1;
 }
 
-// Flushes the temporary file and renames it over the target; returns the errno of a failure.
-int Commit(const std::filesystem::path& target, TempFile& temp) {
+// Flushes the temporary file and renames it over the file it replaces; returns the errno of a failure.
+int Commit(TempFile& temp) {
     int fd = temp.fd;
     temp.fd = -1;
     if (::fdatasync(fd) != 0) {
@@ -78,7 +102,7 @@ int Commit(const std::filesystem::path& target, TempFile& temp) {
         ::unlink(temp.path.c_str());
         return err;
     }
-    if (::close(fd) != 0 || std::rename(temp.path.c_str(), target.c_str()) != 0) {
+    if (::close(fd) != 0 || std::rename(temp.path.c_str(), temp.target.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.path.c_str());
         return err;
@@ -103,7 +127,7 @@ void WriteFilesAtomic(std::span<const FileBytes> files) {
         if (writeError != 0) break;
     }
     for (std::size_t i = 0; i < written; ++i) {
-        if (int err = Commit(files[i].target, temps[i]); err != 0) {
+        if (int err = Commit(temps[i]); err != 0) {
             for (std::size_t later = i + 1; later < written; ++later)
                 Discard(temps[later]);
             ThrowCannotCreate(files[i].target, err);

@@ -8,7 +8,9 @@
 namespace zantor {
 
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over
-// the target, so a failed write leaves the old file as it was.
+// the target, so a failed write leaves the old file as it was. The new file keeps the permission
+// bits of the one it replaces; a target without write permission is refused; a symbolic link is
+// followed and the file it points to is replaced, the link staying as it was.
 // Throws AppError "Cannot create file "<path>". <reason>" on failure.
 void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
 
