@@ -56,7 +56,7 @@ void GenerateFirmwareForm::Show() {
     templateName = kTemplateName;
     values.templateFile = master / templateName;
     values.outputFolder = fs::path(workspace_.state.projectFolder);
-    values.newFirmwareName = "New_" + templateName;
+    values.newFirmwareName = layout::NewFirmwareName(templateName);
     executeEnabled = true;
 }
 
@@ -145,7 +145,7 @@ void GenerateFirmwareForm::OpenFirmware() {
     templateName = chosen->filename().string();
     values.templateFile = *chosen;
     values.outputFolder = fs::path(workspace_.state.projectFolder);
-    values.newFirmwareName = "New_" + templateName;
+    values.newFirmwareName = layout::NewFirmwareName(templateName);
     executeEnabled = true;
 }
 

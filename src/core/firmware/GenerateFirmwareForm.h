@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firmware/FirmwarePatcher.h"
+#include "workspace/ProjectLayout.h"
 
 #include <array>
 #include <functional>
@@ -16,7 +17,7 @@ class Workspace;
 // What the Generate Firmware window shows, and its commands.
 class GenerateFirmwareForm {
 public:
-    static constexpr const char* kTemplateName = "KS40913RT.sx";
+    static constexpr const char* kTemplateName = layout::kTemplateName;
     static constexpr const char* kFlashWriterName = "FlashWrite.exe";
     static constexpr std::array<const char*, 8> kPorts = {"COM1", "COM2", "COM3", "COM4",
                                                           "COM5", "COM6", "COM7", "COM8"};

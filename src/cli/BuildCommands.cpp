@@ -1,0 +1,139 @@
+#include "Commands.h"
+
+#include "firmware/DeviceUpdate.h"
+#include "firmware/FirmwarePatcher.h"
+#include "platform/Ports.h"
+#include "workspace/ProjectLayout.h"
+#include "workspace/Workspace.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+namespace zantor::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The patcher's messages go to stderr, one per line.
+class StderrPrompter : public Prompter {
+public:
+    void Message(const std::string& text) override { std::cerr << text << "\n"; }
+    void Error(const std::string& text) override { std::cerr << text << "\n"; }
+    bool Confirm(const std::string& text) override {
+        std::cerr << text << "\n";
+        return false;
+    }
+};
+
+struct Options {
+    std::string project;
+    std::string device;
+    std::string templateFile;
+    std::string banks;
+};
+
+std::string CheckDevice(const std::string& text) {
+    return text == "0" || text == "1" ? "" : "must be 0 or 1, not '" + text + "'";
+}
+
+std::array<bool, 5> ParseBanks(const std::string& text) {
+    std::array<bool, 5> banks{};
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = std::min(text.find(',', start), text.size());
+        std::string item = text.substr(start, end - start);
+        if (item.size() != 1 || item[0] < '1' || item[0] > '5')
+            throw CLI::ValidationError("--banks",
+                                       "takes bank numbers 1 to 5 separated by commas, not '" + text + "'");
+        banks[item[0] - '1'] = true;
+        start = end + 1;
+    }
+    return banks;
+}
+
+void Build(const fs::path& project, int device) {
+    const layout::ProjectFiles files{project};
+    BankSet set;
+    BuildDeviceFiles(set, files.pargen(), files.cobid(), files.bin(), device);
+}
+
+int Firmware(const fs::path& project, const fs::path& templateFile, const std::array<bool, 5>& banks) {
+    const layout::ProjectFiles files{project};
+    StderrPrompter prompter;
+    PatcherValues values{templateFile, files.bin(), project, layout::NewFirmwareName(templateFile)};
+    FirmwarePatcher patcher(prompter);
+    FirmwareOutcome outcome = patcher.BuildFirmwareFile(values, banks);
+    std::vector<std::pair<int, bool>> lines;
+    for (int bank : outcome.placed)
+        lines.emplace_back(bank, true);
+    for (int bank : outcome.notPlaced)
+        lines.emplace_back(bank, false);
+    std::sort(lines.begin(), lines.end());
+    for (auto [bank, placed] : lines)
+        std::cout << "bank " << bank << (placed ? " placed" : " not placed") << "\n";
+    if (outcome.stopped) {
+        std::cerr << "The new firmware file was not written.\n";
+        return kFailed;
+    }
+    return outcome.notPlaced.empty() ? kDone : kNotPlaced;
+}
+
+CLI::Option* AddProject(CLI::App* command, Options& o) {
+    return command->add_option("--project", o.project, "the project folder")->required()->type_name("DIR");
+}
+
+CLI::Option* AddDevice(CLI::App* command, Options& o) {
+    return command->add_option("--device", o.device, "the device, 0 or 1")
+        ->required()
+        ->type_name("0|1")
+        ->check(CLI::Validator(CheckDevice, ""));
+}
+
+CLI::Option* AddTemplate(CLI::App* command, Options& o) {
+    return command->add_option("--template", o.templateFile, "the S-record firmware template")
+        ->required()
+        ->type_name("FILE");
+}
+
+} // namespace
+
+void AddBuildCommands(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<Options>();
+
+    CLI::App* build = app.add_subcommand(
+        "build", "Build the image of the device from DIR/pargen.xml and DIR/CanCanCobID.xml and write "
+                 "bank1.bin .. bank5.bin and bankg.c into DIR/bin.");
+    AddProject(build, *options);
+    AddDevice(build, *options);
+    build->callback([options, &exitCode] {
+        Build(options->project, std::stoi(options->device));
+        exitCode = kDone;
+    });
+
+    CLI::App* firmware = app.add_subcommand(
+        "firmware", "Patch the banks of DIR/bin into a copy of the template and write DIR/New_<template "
+                    "name>; prints \"bank N placed\" or \"bank N not placed\" for each bank.");
+    AddProject(firmware, *options);
+    AddTemplate(firmware, *options);
+    firmware
+        ->add_option("--banks", options->banks, "banks to patch, by default 1,2; bank 1 is always patched")
+        ->type_name("1,2");
+    firmware->callback([options, &exitCode] {
+        std::array<bool, 5> banks =
+            options->banks.empty() ? BanksTakingPart(ProductVariant) : ParseBanks(options->banks);
+        exitCode = Firmware(options->project, options->templateFile, banks);
+    });
+
+    CLI::App* update = app.add_subcommand("update", "build, then firmware.");
+    AddProject(update, *options);
+    AddDevice(update, *options);
+    AddTemplate(update, *options);
+    update->callback([options, &exitCode] {
+        Build(options->project, std::stoi(options->device));
+        exitCode = Firmware(options->project, options->templateFile, BanksTakingPart(ProductVariant));
+    });
+}
+
+} // namespace zantor::cli
