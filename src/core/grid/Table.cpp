@@ -17,6 +17,12 @@ void Table::Reset(std::size_t rows) {
     cells_.assign(rows * schema_.columns.size(), std::string());
 }
 
+void Table::Grow(std::size_t rows) {
+    if (rows <= rows_) return;
+    rows_ = rows;
+    cells_.resize(rows * schema_.columns.size());
+}
+
 void Table::ClearAll() {
     for (std::string& cell : cells_)
         cell.clear();

@@ -37,6 +37,8 @@ public:
 
     // rows empty rows; every earlier cell is gone.
     void Reset(std::size_t rows);
+    // Adds empty rows at the end up to rows; the cells held stay.
+    void Grow(std::size_t rows);
     // Empties every data cell, keeping the row count.
     void ClearAll();
 

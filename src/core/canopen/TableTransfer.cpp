@@ -1,0 +1,79 @@
+#include "canopen/TableTransfer.h"
+
+#include "platform/AppError.h"
+#include "platform/Ports.h"
+#include "text/IntegerText.h"
+
+namespace zantor::canopen {
+
+std::string ColumnText(const workbook::Record& record, std::size_t column) {
+    if (!record.Has(column)) throw AppError("The sheet has no column " + std::to_string(column));
+    return record.Text(column);
+}
+
+std::int32_t ColumnInteger(const workbook::Record& record, std::size_t column) {
+    const std::string text = ColumnText(record, column);
+    if (text.empty()) throw AppError("Column " + std::to_string(column) + " is empty; it needs an integer");
+    std::optional<std::int32_t> value = IntegerText::Parse(text);
+    if (!value) throw AppError("Column " + std::to_string(column) + ": " + IntegerText::InvalidMessage(text));
+    return *value;
+}
+
+ImportReport ImportRecords(const std::vector<workbook::Record>& records, ImportTarget& target) {
+    ImportReport report;
+    report.sheetFound = true;
+    report.records = records.size();
+    target.PrepareImport();
+    for (const workbook::Record& record : records) {
+        try {
+            target.TakeRecord(record);
+        } catch (const AppError& e) {
+            report.stopRow = record.sheetRow;
+            report.stopReason = e.what();
+            break;
+        }
+        ++report.taken;
+    }
+    return report;
+}
+
+ImportReport WorksheetImport(const std::filesystem::path& workbook, std::string_view tableName,
+                             ImportTarget& target) {
+    target.ClearForImport();
+    std::optional<workbook::Worksheet> sheet = workbook::ReadWorksheet(workbook, tableName);
+    if (!sheet) return {};
+    return ImportRecords(sheet->records, target);
+}
+
+bool ImportFromWorkbook(Chooser& chooser, Prompter& prompter, const std::filesystem::path& startFolder,
+                        std::string_view tableName, ImportTarget& target) {
+    std::optional<std::filesystem::path> file = chooser.OpenFile(workbook::kOpenFilter, startFolder, "Open");
+    if (!file) return false;
+    RunReported(prompter, [&] {
+        const std::string message = ImportMessage(WorksheetImport(*file, tableName, target), *file, tableName);
+        if (!message.empty()) prompter.Message(message);
+    });
+    return true;
+}
+
+std::string ImportMessage(const ImportReport& report, const std::filesystem::path& workbook,
+                          std::string_view tableName) {
+    if (!report.sheetFound)
+        return "The workbook \"" + workbook.string() + "\" has no sheet named \"" + std::string(tableName) +
+               "\", so nothing was imported.";
+    if (report.stopReason.empty()) return {};
+    return "The import stopped at sheet row " + std::to_string(report.stopRow) + ": " + report.stopReason +
+           ". " + std::to_string(report.taken) + " of " + std::to_string(report.records) +
+           " records were taken.";
+}
+
+std::filesystem::path ExportFile(const std::filesystem::path& projectFolder, std::string_view tableName) {
+    return projectFolder / (std::string(tableName) + ".csv");
+}
+
+void TableExport(const std::filesystem::path& projectFolder, std::string_view tableName,
+                 const grid::CsvLines& lines) {
+    grid::WriteCsvFile(ExportFile(projectFolder, tableName), lines);
+}
+
+} // namespace zantor::canopen

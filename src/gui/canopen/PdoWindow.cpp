@@ -1,0 +1,43 @@
+#include "canopen/PdoWindow.h"
+
+#include "grid/GridView.h"
+
+#include <QHeaderView>
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace zantor::gui {
+
+PdoWindow::PdoWindow(PdoForm& form, Prompter& prompter, QWidget* parent)
+    : GridEditorWindow(prompter, "TFpdo", PdoForm::kCaption,
+                       {{PdoForm::kPageCaptions[0], "sga", &form.table(0)},
+                        {PdoForm::kPageCaptions[1], "sgb", &form.table(1)}},
+                       {[&form] { form.Load(); }, [&form] { return form.Ok(); }, [&form] { form.Export(); },
+                        [&form] { return form.Import(); }, &form.currentPage},
+                       parent) {
+    resize(640, 420);
+}
+
+void PdoWindow::LayOutColumns() {
+    for (std::size_t page = 0; page < PdoForm::kDirectionCount; ++page) {
+        GridView* view = grid(page);
+        const int columns = view->model()->columnCount();
+        const int width = int(std::lround(double(view->viewport()->width()) / columns)) - 5;
+        view->horizontalHeader()->setDefaultSectionSize(std::max(width, 20));
+        for (int c = 0; c < columns; ++c)
+            view->setColumnWidth(c, std::max(width, 20));
+    }
+}
+
+void PdoWindow::resizeEvent(QResizeEvent* event) {
+    GridEditorWindow::resizeEvent(event);
+    LayOutColumns();
+}
+
+void PdoWindow::showEvent(QShowEvent* event) {
+    GridEditorWindow::showEvent(event);
+    LayOutColumns();
+}
+
+} // namespace zantor::gui

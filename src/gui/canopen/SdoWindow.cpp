@@ -1,0 +1,64 @@
+#include "canopen/SdoWindow.h"
+
+#include "grid/GridView.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace zantor::gui {
+
+namespace {
+
+// The shade that sets the target address apart, on its band as on its columns.
+constexpr const char* kShadedBand = "background-color: #E8F0FA;";
+
+} // namespace
+
+SdoWindow::SdoWindow(SdoForm& form, Prompter& prompter, QWidget* parent)
+    : GridEditorWindow(prompter, "TFsdo", SdoForm::kCaption,
+                       {{SdoForm::kPageCaptions[0], "sga", &form.table(0)},
+                        {SdoForm::kPageCaptions[1], "sgb", &form.table(1)}},
+                       {[&form] { form.Load(); }, [&form] { return form.Ok(); }, [&form] { form.Export(); },
+                        [&form] { return form.Import(); }, &form.currentPage},
+                       parent) {
+    for (std::size_t page = 0; page < SdoForm::kDirectionCount; ++page) {
+        auto* band = new QWidget(this);
+        band->setFixedHeight(fontMetrics().height() + 8);
+        for (std::size_t side = 0; side < 2; ++side) {
+            auto* label = new QLabel(SdoForm::kBands[page][side], band);
+            label->setAlignment(Qt::AlignCenter);
+            label->setFrameShape(QFrame::Panel);
+            if (side == 1) label->setStyleSheet(kShadedBand);
+            bands_[page][side] = label;
+        }
+        pageLayout(page)->insertWidget(0, band);
+    }
+    resize(900, 600);
+}
+
+void SdoWindow::LayOutColumns() {
+    for (std::size_t page = 0; page < SdoForm::kDirectionCount; ++page) {
+        GridView* view = grid(page);
+        const int width = view->viewport()->width();
+        const int column = width / 10;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            view->setColumnWidth(c, column);
+        const int height = bands_[page][0]->parentWidget()->height();
+        bands_[page][0]->setGeometry(0, 0, 4 * column, height);
+        bands_[page][1]->setGeometry(4 * column + 1, 0, std::max(0, width - 4 * column - 1), height);
+    }
+}
+
+void SdoWindow::resizeEvent(QResizeEvent* event) {
+    GridEditorWindow::resizeEvent(event);
+    LayOutColumns();
+}
+
+void SdoWindow::showEvent(QShowEvent* event) {
+    GridEditorWindow::showEvent(event);
+    LayOutColumns();
+}
+
+} // namespace zantor::gui

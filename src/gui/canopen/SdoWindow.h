@@ -1,0 +1,29 @@
+#pragma once
+
+#include "canopen/GridEditorWindow.h"
+#include "canopen/SdoForm.h"
+
+#include <array>
+
+class QLabel;
+
+namespace zantor::gui {
+
+// "Set SDO Access": grids sga and sgb under their header bands.
+class SdoWindow : public GridEditorWindow {
+    Q_OBJECT
+public:
+    SdoWindow(SdoForm& form, Prompter& prompter, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Every column a tenth of the grid; the left band over the first four, the right one over the rest.
+    void LayOutColumns();
+
+    std::array<std::array<QLabel*, 2>, SdoForm::kDirectionCount> bands_{};
+};
+
+} // namespace zantor::gui
