@@ -14,7 +14,6 @@ namespace zantor {
 
 namespace {
 
-
 grid::Schema SdoSchema() {
     grid::Schema schema;
     schema.numberTitle = "N";
@@ -94,7 +93,8 @@ std::vector<std::size_t> SdoForm::SaveOrder(const std::vector<std::array<std::st
     for (const auto& [index, subindex] : indexAndSubindex)
         keys.emplace_back(Key(index), Key(subindex));
     // Stable, so entries with equal keys keep their grid order.
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     return order;
 }
 

@@ -53,7 +53,8 @@ public:
     grid::CsvLines ExportLines() const;
 
     // The sort of Save: positions of the rows in file order.
-    static std::vector<std::size_t> SaveOrder(const std::vector<std::array<std::string, 2>>& indexAndSubindex);
+    static std::vector<std::size_t>
+    SaveOrder(const std::vector<std::array<std::string, 2>>& indexAndSubindex);
 
     // Import steps.
     void ClearForImport() override;

@@ -50,7 +50,8 @@ bool ImportFromWorkbook(Chooser& chooser, Prompter& prompter, const std::filesys
     std::optional<std::filesystem::path> file = chooser.OpenFile(workbook::kOpenFilter, startFolder, "Open");
     if (!file) return false;
     RunReported(prompter, [&] {
-        const std::string message = ImportMessage(WorksheetImport(*file, tableName, target), *file, tableName);
+        const std::string message =
+            ImportMessage(WorksheetImport(*file, tableName, target), *file, tableName);
         if (!message.empty()) prompter.Message(message);
     });
     return true;

@@ -39,10 +39,10 @@ public:
 // How an import ended.
 struct ImportReport {
     bool sheetFound = false;
-    std::size_t taken = 0;        // records taken before the end or the stop
-    std::size_t records = 0;      // records in the sheet
-    std::size_t stopRow = 0;      // sheet row of the record that stopped the import, when one did
-    std::string stopReason;       // empty when every record was taken
+    std::size_t taken = 0;   // records taken before the end or the stop
+    std::size_t records = 0; // records in the sheet
+    std::size_t stopRow = 0; // sheet row of the record that stopped the import, when one did
+    std::string stopReason;  // empty when every record was taken
     bool Complete() const { return sheetFound && stopReason.empty(); }
 };
 

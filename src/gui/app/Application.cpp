@@ -4,6 +4,10 @@
 #include "app/MainWindow.h"
 #include "app/NewProjectDialog.h"
 #include "app/NewProjectForm.h"
+#include "canopen/PdoForm.h"
+#include "canopen/PdoWindow.h"
+#include "canopen/SdoForm.h"
+#include "canopen/SdoWindow.h"
 #include "cobid/CobIdWindow.h"
 #include "firmware/DeviceUpdate.h"
 #include "firmware/GenerateFirmwareWindow.h"
@@ -22,7 +26,8 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     // The main window comes first: creating it restores the workspace every other window reads.
     main_ = std::make_unique<MainWindow>(*workspace_, prompter_, chooser_, shell_, executableFolder);
     // Then the others, each once, in this order: new-project dialog, about, generate firmware,
-    // communication settings, COB-ID editor. Each is handed to the main window's targets below.
+    // communication settings, SDO access, PDO translation, COB-ID editor. Each is handed to the main
+    // window's targets below.
     newProjectForm_ = std::make_unique<NewProjectForm>(*workspace_, prompter_);
     newProject_ = std::make_unique<NewProjectDialog>(*newProjectForm_, main_.get());
     about_ = std::make_unique<AboutWindow>(main_->form(), main_.get());
@@ -31,10 +36,17 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     bankSet_ = std::make_unique<BankSet>();
     communicationForm_ = std::make_unique<CommunicationForm>(*workspace_, prompter_);
     communication_ = std::make_unique<CommunicationWindow>(*communicationForm_, prompter_, main_.get());
+    sdoForm_ = std::make_unique<SdoForm>(*workspace_, prompter_, chooser_);
+    sdo_ = std::make_unique<SdoWindow>(*sdoForm_, prompter_, main_.get());
+    pdoForm_ = std::make_unique<PdoForm>(*workspace_, prompter_, chooser_);
+    pdo_ = std::make_unique<PdoWindow>(*pdoForm_, prompter_, main_.get());
     cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, main_.get());
 
-    // A new project's default files, in the order they are written.
+    // A new project's default files, in the order they are written: pargen, sdo, emcydef, emcyword,
+    // rpdodef, sdopdo.
     newProjectForm_->AddDefaultFileWriter([this] { communicationForm_->Confirm(); });
+    newProjectForm_->AddDefaultFileWriter([this] { sdoForm_->Save(); });
+    newProjectForm_->AddDefaultFileWriter([this] { pdoForm_->Save(); });
 
     MainWindow::Targets targets;
     targets.about = about_.get();

@@ -8,6 +8,8 @@ struct BankSet;
 class Workspace;
 class NewProjectForm;
 class CommunicationForm;
+class SdoForm;
+class PdoForm;
 class Prompter;
 class Chooser;
 class Shell;
@@ -21,6 +23,8 @@ class CobIdWindow;
 class GenerateFirmwareWindow;
 class NewProjectDialog;
 class CommunicationWindow;
+class SdoWindow;
+class PdoWindow;
 
 // Every window of the program, created once in the start-up order and kept until the end.
 class Application {
@@ -35,6 +39,8 @@ public:
     GenerateFirmwareWindow& generateFirmwareWindow() { return *firmware_; }
     NewProjectDialog& newProjectDialog() { return *newProject_; }
     CommunicationWindow& communicationWindow() { return *communication_; }
+    SdoWindow& sdoWindow() { return *sdo_; }
+    PdoWindow& pdoWindow() { return *pdo_; }
 
 private:
     std::unique_ptr<Workspace> workspace_;
@@ -44,6 +50,8 @@ private:
     // Forms first, so they outlive the windows that render them.
     std::unique_ptr<NewProjectForm> newProjectForm_;
     std::unique_ptr<CommunicationForm> communicationForm_;
+    std::unique_ptr<SdoForm> sdoForm_;
+    std::unique_ptr<PdoForm> pdoForm_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<NewProjectDialog> newProject_;
     std::unique_ptr<AboutWindow> about_;
@@ -54,6 +62,8 @@ private:
 
     void UpdateDevice(int device);
     std::unique_ptr<CommunicationWindow> communication_;
+    std::unique_ptr<SdoWindow> sdo_;
+    std::unique_ptr<PdoWindow> pdo_;
 };
 
 } // namespace zantor::gui
