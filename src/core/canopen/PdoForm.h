@@ -17,7 +17,7 @@ class Workspace;
 
 // "Define Translate PDO": the PDOs translated in each direction, one grid per direction, stored in
 // rpdodef.xml with the direction in bit 1 of en_bypass and the flag in bit 0.
-class PdoForm : public canopen::ImportTarget {
+class PdoForm : public canopen::TableEditor {
 public:
     enum class Column { Number, Cobid, IdDevOrig, EnBypass, Posind, NTpdo, Count };
 
@@ -32,15 +32,16 @@ public:
     PdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
 
     // Each showing: both grids emptied to their entry rows, then filled from rpdodef.xml.
-    void Load();
+    void Load() override;
     // "OK" and project creation: writes every entry of both grids, each direction in ascending cobid
     // order. Throws AppError, naming the row, for a cobid that is empty or no integer, and when the
     // file cannot be written; nothing is written then.
-    void Save();
+    void Save() override;
     // "OK": Save, its failure reported; true when the window may close.
     bool Ok();
+    const char* TableName() const override { return kTableName; }
     // "Export": writes rpdodef.csv into the project folder; throws AppError when it cannot.
-    void Export();
+    void Export() override;
     // "Import": replaces both grids by a workbook's "rpdodef" sheet; false when the user cancelled.
     bool Import();
 

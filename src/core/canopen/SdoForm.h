@@ -16,7 +16,7 @@ class Workspace;
 
 // "Set SDO Access": the virtual SDO entries of each direction, one grid per direction, stored in
 // sdo.xml with the direction in bit 0 of conf and the RW flag in bit 4.
-class SdoForm : public canopen::ImportTarget {
+class SdoForm : public canopen::TableEditor {
 public:
     enum class Column { Number, RW, IndexA, SubindexA, DevIdB, IndexB, SubindexB, NbyteB, Mnemonico, Count };
 
@@ -35,14 +35,15 @@ public:
     SdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
 
     // Each showing: both grids emptied to their entry rows, then filled from sdo.xml.
-    void Load();
+    void Load() override;
     // "OK" and project creation: writes every entry of both grids, each direction sorted by
     // (Index, Subindex). Throws AppError when the file cannot be written.
-    void Save();
+    void Save() override;
     // "OK": Save, its failure reported; true when the window may close.
     bool Ok();
+    const char* TableName() const override { return kTableName; }
     // "Export": writes sdo.csv into the project folder; throws AppError when it cannot.
-    void Export();
+    void Export() override;
     // "Import": replaces both grids by a workbook's "sdo" sheet; false when the user cancelled.
     bool Import();
 

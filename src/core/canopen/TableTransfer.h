@@ -36,6 +36,19 @@ public:
     virtual void TakeRecord(const workbook::Record& record) = 0;
 };
 
+// What every CANopen table editor offers, so the desktop program and the command line drive them alike.
+class TableEditor : public ImportTarget {
+public:
+    // The table's name: its file's root element, its sheet and its export file's base name.
+    virtual const char* TableName() const = 0;
+    // As the window is shown: replaces the editor's content by its project file.
+    virtual void Load() = 0;
+    // As "OK" and project creation: writes the project file; throws AppError when it cannot.
+    virtual void Save() = 0;
+    // As "Export": writes the table's export file into the project folder; throws AppError.
+    virtual void Export() = 0;
+};
+
 // How an import ended.
 struct ImportReport {
     bool sheetFound = false;
