@@ -12,5 +12,6 @@ inline constexpr int kNotPlaced = 2;
 // Each group adds its subcommands to the application; a subcommand's callback sets exitCode and
 // throws AppError (its text goes to stderr, exit 1) when it fails.
 void AddBuildCommands(CLI::App& app, int& exitCode);
+void AddTableCommands(CLI::App& app, int& exitCode);
 
 } // namespace zantor::cli

@@ -4,15 +4,19 @@
 
 int main(int argc, char** argv) {
     using namespace zantor::cli;
-    CLI::App app("Builds the configuration image of a CAN-to-CAN gateway device without a display.",
-                 "zantor-cli");
+    CLI::App app(
+        "Builds the configuration image of a CAN-to-CAN gateway device and works on its CANopen tables, "
+        "without a display.",
+        "zantor-cli");
     app.set_version_flag("--version", std::string("zantor-cli ") + ZANTOR_VERSION);
     app.require_subcommand(1);
-    app.footer("Exit codes: 0 done, every bank placed; 2 done, but a bank was not placed (the template has "
-               "no record in its range); 1 stopped or failed, with the reason on stderr.");
+    app.footer(
+        "Exit codes: 0 done; 1 stopped or failed, with the reason on stderr; 2 (firmware, update) done, "
+        "but a bank was not placed: the template has no record in its range.");
 
     int exitCode = kFailed;
     AddBuildCommands(app, exitCode);
+    AddTableCommands(app, exitCode);
 
     try {
         auto known = [&](const std::string& name) {

@@ -190,3 +190,58 @@ TEST(Cli, SampleProjectUpdatesBothDevices) {
                   fs::file_size(samples / "MASTER/KS40913RT.sx"));
     }
 }
+
+TEST(Cli, TableImportAndExport) {
+    const fs::path workbooks = kFixtures / "workbook";
+    const std::string kept = "<sdo><row conf=\"0\" IndexA=\"1\" SubindexA=\"1\" devIDB=\"\" IndexB=\"\" "
+                             "SubindexB=\"\" nbyteB=\"\" mnemonico=\"kept\"/></sdo>";
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int exitCode;
+        std::string out;
+        std::string errStart;
+        bool sdoChanged;
+    } const cases[] = {
+        {"import",
+         "table import --project P --table sdo '" + (workbooks / "sdo_pdo_import.xlsx").string() + "'", 0,
+         "3 records taken\n", "", true},
+        {"a record that cannot be taken",
+         "table import --project P --table sdo '" + (workbooks / "sdo.xls").string() + "'", 1, "",
+         "The import stopped at sheet row 4: Column 1 is empty; it needs an integer. 2 of 5 records were "
+         "taken. "
+         "The project file was not changed.\n",
+         false},
+        {"no such sheet",
+         "table import --project P --table sdo '" + (workbooks / "no_sdo_sheet.xls").string() + "'", 1, "",
+         "The workbook \"", false},
+        {"not a workbook",
+         "table import --project P --table sdo '" + (workbooks / "not_a_workbook.xls").string() + "'", 1, "",
+         "Cannot read the workbook ", false},
+        {"unknown table", "table export --project P --table cobid", 1, "", "zantor-cli: --table: ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        MakeProject(dir);
+        WriteText(dir / "P/sdo.xml", kept);
+        RunResult r = RunCli(dir, c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << r.err;
+        if (c.errStart.empty()) {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_EQ(ReadText(dir / "P/sdo.xml") != kept, c.sdoChanged);
+    }
+
+    TempDir dir;
+    MakeProject(dir);
+    RunResult r = RunCli(dir, "table export --project P --table rpdodef");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "P/rpdodef.csv\n");
+    EXPECT_EQ(r.err, "File XML not found\n") << "the editor's own message, as the window shows it";
+    const std::string csv = ReadText(dir / "P/rpdodef.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);
+    EXPECT_EQ(csv.substr(0, 37), "cobid,id_dev_orig,00,posind,n_tpdo,\r\n");
+}

@@ -1,0 +1,124 @@
+#include "Commands.h"
+
+#include "canopen/PdoForm.h"
+#include "canopen/SdoForm.h"
+#include "canopen/TableTransfer.h"
+#include "platform/AppError.h"
+#include "platform/Ports.h"
+#include "workspace/Workspace.h"
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+
+namespace zantor::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The editors' messages go to stderr; the command line never answers a question for the user.
+class StderrPorts : public Prompter, public Chooser {
+public:
+    void Message(const std::string& text) override { std::cerr << text << "\n"; }
+    void Error(const std::string& text) override { std::cerr << text << "\n"; }
+    bool Confirm(const std::string& text) override {
+        throw AppError("This needs an answer, which the command line cannot give: " + text);
+    }
+    std::optional<fs::path> BrowseFolder(const fs::path&, const fs::path&,
+                                         const std::string& title) override {
+        throw AppError("This needs a folder chosen, which the command line cannot do: " + title);
+    }
+    std::optional<fs::path> OpenFile(const std::string&, const fs::path&, const std::string& title) override {
+        throw AppError("This needs a file chosen, which the command line cannot do: " + title);
+    }
+};
+
+using EditorFactory = std::function<std::unique_ptr<canopen::TableEditor>(Workspace&, Prompter&, Chooser&)>;
+
+template <typename Form> EditorFactory Factory() {
+    return [](Workspace& w, Prompter& p, Chooser& c) { return std::make_unique<Form>(w, p, c); };
+}
+
+// Every table editor by its table name.
+const std::map<std::string, EditorFactory>& Editors() {
+    static const std::map<std::string, EditorFactory> editors = {
+        {SdoForm::kTableName, Factory<SdoForm>()},
+        {PdoForm::kTableName, Factory<PdoForm>()},
+    };
+    return editors;
+}
+
+struct Options {
+    std::string project;
+    std::string table;
+    std::string workbook;
+};
+
+// Runs an editor on a project folder as the window would.
+struct Session {
+    Workspace workspace;
+    StderrPorts ports;
+    std::unique_ptr<canopen::TableEditor> editor;
+
+    explicit Session(const Options& o) {
+        workspace.SetProjectFolder(o.project);
+        workspace.spreadsheetFolder = o.project;
+        editor = Editors().at(o.table)(workspace, ports, ports);
+        editor->Load();
+    }
+};
+
+} // namespace
+
+void AddTableCommands(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<Options>();
+    CLI::App* table = app.add_subcommand("table", "Import a CANopen table from a workbook, or export it.");
+    table->require_subcommand(1);
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : Editors())
+        names.push_back(name);
+
+    auto addCommon = [&](CLI::App* command) {
+        command->add_option("--project", options->project, "the project folder")
+            ->required()
+            ->type_name("DIR");
+        command->add_option("--table", options->table, "the table")
+            ->required()
+            ->type_name("NAME")
+            ->check(CLI::IsMember(names));
+    };
+
+    CLI::App* import = table->add_subcommand(
+        "import",
+        "Load the table from DIR/NAME.xml, replace it by the sheet NAME of the workbook FILE "
+        "(.xls, .xlsx or .ods), then save it as OK does. Nothing is saved when the sheet is missing "
+        "or a record cannot be taken.");
+    addCommon(import);
+    import->add_option("FILE", options->workbook, "the workbook")->required();
+    import->callback([options, &exitCode] {
+        Session session(*options);
+    canopen::ImportReport report =
+        canopen::WorksheetImport(options->workbook, options->table, *session.editor);
+    if (!report.Complete()) {
+        throw AppError(canopen::ImportMessage(report, options->workbook, options->table) +
+                       " The project file was not changed.");
+    }
+    session.editor->Save();
+    std::cout << report.taken << " records taken\n";
+    exitCode = kDone;
+});
+
+CLI::App* exportCommand =
+    table->add_subcommand("export", "Load the table from DIR/NAME.xml and write DIR/NAME.csv.");
+addCommon(exportCommand);
+exportCommand->callback([options, &exitCode] {
+    Session session(*options);
+    session.editor->Export();
+    std::cout << canopen::ExportFile(options->project, options->table).string() << "\n";
+    exitCode = kDone;
+});
+} // namespace zantor::cli
+
+} // namespace zantor::cli

@@ -1,0 +1,159 @@
+#include "canopen/PdoForm.h"
+#include "platform/AppError.h"
+#include "workspace/Workspace.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace zantor {
+namespace {
+
+struct Fixture {
+    test::TempDir dir;
+    Workspace workspace;
+    test::RecordingPrompter prompter;
+    test::RecordingChooser chooser;
+    PdoForm form{workspace, prompter, chooser};
+
+    Fixture() { workspace.SetProjectFolder(dir.path().string()); }
+    std::filesystem::path file() const { return workspace.state.paths.rpdodef; }
+    void Put(std::size_t direction, std::size_t row, std::vector<std::string> cells) {
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            ASSERT_TRUE(form.table(direction).SetCell(row, c + 1, cells[c]));
+    }
+    std::vector<std::string> Row(std::size_t direction, std::size_t row) const {
+        auto cells = form.table(direction).Row(row);
+        return {cells.begin(), cells.end()};
+    }
+};
+
+std::string PdoRow(const std::string& cobid, const std::string& enBypass, const std::string& tag = "x") {
+    return "<row cobid=\"" + cobid + "\" id_dev_orig=\"" + tag + "\" en_bypass=\"" + enBypass +
+           "\" posind=\"p\" n_tpdo=\"n\"/>";
+}
+
+TEST(PdoForm, ANewProjectGetsAnEmptyTableAndAMissingFileIsSaid) {
+    Fixture f;
+    f.form.Save();
+    EXPECT_EQ(test::ReadText(f.file()), "<rpdodef/>");
+    std::filesystem::remove(f.file());
+    f.form.Load();
+    EXPECT_EQ(f.prompter.messages, std::vector<std::string>{"File XML not found"});
+    EXPECT_EQ(f.form.table(0).RowCount(), PdoForm::kEntryRows);
+    EXPECT_TRUE(f.form.table(0).RowIsEmpty(0));
+}
+
+TEST(PdoForm, EnBypassCarriesTheDirectionAndTheFlag) {
+    Fixture f;
+    test::WriteText(f.file(), "<rpdodef>" + PdoRow("1", "1", "a") + PdoRow("2", "3", "b") +
+                                  PdoRow("3", "6", "c") + PdoRow("4", "0", "d") + "</rpdodef>");
+    f.form.Load();
+    EXPECT_TRUE(f.prompter.all.empty());
+    EXPECT_EQ(f.Row(0, 0), (std::vector<std::string>{"2", "b", "1", "p", "n"}));
+    EXPECT_EQ(f.Row(0, 1), (std::vector<std::string>{"3", "c", "0", "p", "n"}));
+    EXPECT_EQ(f.Row(1, 0), (std::vector<std::string>{"1", "a", "1", "p", "n"}));
+    EXPECT_EQ(f.Row(1, 1), (std::vector<std::string>{"4", "d", "0", "p", "n"}));
+    f.form.Save();
+    EXPECT_EQ(test::ReadText(f.file()), "<rpdodef>" + PdoRow("2", "3", "b") + PdoRow("3", "2", "c") +
+                                            PdoRow("1", "1", "a") + PdoRow("4", "0", "d") + "</rpdodef>");
+}
+
+TEST(PdoForm, SaveOrdersByCobidAndKeepsEveryFilledRow) {
+    Fixture f;
+    f.form.Load();
+    f.Put(0, 0, {"0x200", "a", "1", "p", "n"});
+    f.Put(0, 1, {"0x180", "b", "0", "p", "n"});
+    // A gap, then rows that the gap no longer drops.
+    f.Put(0, 3, {"0x300", "c", "yes", "p", "n"});
+    f.Put(0, 9, {"0xA00000", "big", "", "p", "n"});
+    f.Put(1, 0, {"384", "first", "1", "p", "n"});
+    f.Put(1, 1, {"0x180", "second", "", "p", "n"});
+    f.form.Save();
+    EXPECT_EQ(test::ReadText(f.file()), "<rpdodef>" + PdoRow("0x180", "2", "b") + PdoRow("0x200", "3", "a") +
+                                            PdoRow("0x300", "2", "c") + PdoRow("0xA00000", "2", "big") +
+                                            PdoRow("0x180", "0", "second") + PdoRow("384", "1", "first") +
+                                            "</rpdodef>");
+    EXPECT_EQ(PdoForm::SaveOrder({5, -1, 0x999999, 0x1FFFFFFF, 5, 0}),
+              (std::vector<std::size_t>{1, 5, 4, 0, 2, 3}));
+}
+
+TEST(PdoForm, ACobidThatIsNoIntegerStopsTheSaveNamingTheRow) {
+    struct Case {
+        const char* cobid;
+        const char* message;
+    } const cases[] = {
+        {"0x18G", "'0x18G' is not a valid integer value\nThe cobid of row 4 of \"PDO From Can1 to Can0\"."},
+        {"", "The cobid of row 4 of \"PDO From Can1 to Can0\" is empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cobid);
+        Fixture f;
+        test::WriteText(f.file(), "<rpdodef/>");
+        f.form.Load();
+        f.Put(1, 0, {"1", "ok"});
+        f.Put(1, 4, {c.cobid, "bad"});
+        EXPECT_FALSE(f.form.Ok());
+        EXPECT_EQ(f.prompter.errors, std::vector<std::string>{c.message});
+        EXPECT_EQ(test::ReadText(f.file()), "<rpdodef/>") << "nothing is written";
+    }
+}
+
+TEST(PdoForm, ExportWritesTheWorksheetForm) {
+    Fixture f;
+    f.form.Load();
+    f.Put(0, 0, {"0x181", "5", "1", "2", "3"});
+    f.Put(1, 2, {"0x201", "6", "0", "", ""});
+    f.form.Export();
+    const std::string text = test::ReadText(f.dir / "rpdodef.csv");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(lines[0], "cobid,id_dev_orig,00,posind,n_tpdo,");
+    EXPECT_EQ(lines[1], "0x181,5,01,2,3,");
+    EXPECT_EQ(lines[2], ",,00,,,");
+    EXPECT_EQ(lines[11], "cobid,id_dev_orig,10,posind,n_tpdo,");
+    EXPECT_EQ(lines[14], "0x201,6,10,,,");
+}
+
+TEST(PdoForm, ImportReadsTheDirectionFromColumnThreeInTheWorksheetSense) {
+    Fixture f;
+    f.form.Load();
+    auto record = [](std::size_t row, const char* cobid, std::optional<std::string> v) {
+        return workbook::Record{row, 5, {cobid, "dev", std::move(v), "p", "n"}};
+    };
+    const std::vector<workbook::Record> records = {
+        record(2, "0x181", "0"),  record(3, "0x182", "01"), record(4, "0x201", "10"),
+        record(5, "0x202", "11"), record(6, "0x203", "3"),  record(7, "0x204", std::nullopt),
+    };
+    canopen::ImportReport report = canopen::ImportRecords(records, f.form);
+    EXPECT_EQ(report.taken, 5u);
+    EXPECT_EQ(report.stopRow, 7u);
+    EXPECT_EQ(f.Row(0, 0), (std::vector<std::string>{"0x181", "dev", "0", "p", "n"}));
+    EXPECT_EQ(f.Row(0, 1)[2], "1");
+    EXPECT_EQ(f.Row(1, 0), (std::vector<std::string>{"0x201", "dev", "0", "p", "n"}));
+    EXPECT_EQ(f.Row(1, 1)[2], "1");
+    EXPECT_EQ(f.Row(1, 2), (std::vector<std::string>{"0x203", "dev", "1", "p", "n"}));
+    f.form.ClearForImport();
+    EXPECT_TRUE(f.form.table(1).RowIsEmpty(2));
+}
+
+TEST(PdoForm, AWorkbookImportsAlikeAsXlsAndXlsx) {
+    for (const char* name : {"sdo_pdo_import.xls", "sdo_pdo_import.xlsx"}) {
+        SCOPED_TRACE(name);
+        Fixture f;
+        f.form.Load();
+        f.chooser.fileAnswer = std::filesystem::path(ZANTOR_FIXTURES) / "workbook" / name;
+        EXPECT_TRUE(f.form.Import());
+        EXPECT_EQ(f.prompter.messages, std::vector<std::string>{"File XML not found"});
+        EXPECT_EQ(f.Row(0, 0), (std::vector<std::string>{"0x181", "1", "0", "2", "3"}));
+        EXPECT_EQ(f.Row(0, 1), (std::vector<std::string>{"0x182", "2", "1", "4", "5"}));
+        EXPECT_EQ(f.Row(1, 0), (std::vector<std::string>{"641", "3", "0", "6", "7"}));
+        EXPECT_EQ(f.Row(1, 1), (std::vector<std::string>{"0x282", "4", "1", "8", "9"}));
+        EXPECT_EQ(f.Row(1, 2), (std::vector<std::string>{"0x283", "5", "1", "0", "0"}));
+    }
+}
+
+} // namespace
+} // namespace zantor
