@@ -52,6 +52,10 @@ private slots:
         std::filesystem::path folder = f.exe / "PROJECTS/Plant2";
         QVERIFY(std::filesystem::is_directory(folder / "bin"));
         QCOMPARE(test::ReadText(folder / "pargen.xml"), test::PargenText({"5", "5", "0", "0", "0", "0"}));
+        // The table editors write their empty tables, never shown.
+        for (const char* table : {"sdo", "rpdodef"})
+            QCOMPARE(test::ReadText(folder / (std::string(table) + ".xml")), "<" + std::string(table) + "/>");
+        QVERIFY(!std::filesystem::exists(folder / "CanCanCobID.xml"));
 
         // The same name again is refused and the dialog stays; Escape then cancels.
         WhileShown(dialog, f.mainButton("NewProject"), [&] {

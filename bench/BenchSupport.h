@@ -1,0 +1,88 @@
+#pragma once
+
+// What the benchmark programs share: a scratch folder, a prompter that only logs, and a reporter that
+// prints each measured median as a ratio to its baseline of the same run.
+
+#include "platform/Ports.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zantor::bench {
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() / ("zantor-bench-" + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A benchmark must not stop on a question; anything it is told shows on stderr.
+class LoggingPrompter : public Prompter {
+public:
+    void Message(const std::string& text) override { std::cerr << "message: " << text << "\n"; }
+    void Error(const std::string& text) override { std::cerr << "error: " << text << "\n"; }
+    bool Confirm(const std::string&) override { return true; }
+};
+
+// Keeps the medians so the ratios can be printed once every benchmark has run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Each pair: the measured benchmark and its baseline.
+    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> ratios)
+        : ratios_(std::move(ratios)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median")
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [measured, baseline] : ratios_) {
+            auto m = medians_.find(measured), b = medians_.find(baseline);
+            if (m == medians_.end() || b == medians_.end() || b->second <= 0) continue;
+            std::printf("%s / %s = %.2f (medians %.3f ms / %.3f ms)\n", measured.c_str(), baseline.c_str(),
+                        m->second / b->second, m->second, b->second);
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> ratios_;
+    std::map<std::string, double> medians_;
+};
+
+// The main of a benchmark program whose ratios are the given pairs.
+inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter(std::move(ratios));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace zantor::bench

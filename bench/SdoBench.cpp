@@ -1,0 +1,88 @@
+// Save of a full SDO access table (2 x 1500 entries) against pugixml building and writing the same
+// document bare, in the same run. The ratio is printed after the medians.
+
+#include "BenchSupport.h"
+#include "canopen/SdoForm.h"
+#include "workspace/Workspace.h"
+
+#include <pugixml.hpp>
+
+namespace {
+
+using namespace zantor;
+
+void FillFull(SdoForm& form) {
+    for (std::size_t d = 0; d < SdoForm::kDirectionCount; ++d) {
+        grid::Table& table = form.table(d);
+        for (std::size_t r = 0; r < table.RowCount(); ++r) {
+            // Descending indexes make the sort do real work.
+            const std::size_t index = 0x2000 + (table.RowCount() - r) / 4;
+            const std::vector<std::string> cells = {r % 2 ? "1" : "0",
+                                                    "0x" + std::to_string(index),
+                                                    std::to_string(r % 4),
+                                                    "5",
+                                                    "0x6000",
+                                                    "1",
+                                                    "4",
+                                                    "entry " + std::to_string(r)};
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                table.SetCell(r, c + 1, cells[c]);
+        }
+    }
+}
+
+void SdoFormSave(benchmark::State& state) {
+    bench::ScratchFolder folder;
+    Workspace workspace;
+    workspace.SetProjectFolder(folder.path().string());
+    bench::LoggingPrompter prompter;
+    struct NoChooser : Chooser {
+        std::optional<std::filesystem::path> BrowseFolder(const std::filesystem::path&,
+                                                          const std::filesystem::path&,
+                                                          const std::string&) override {
+            return std::nullopt;
+        }
+        std::optional<std::filesystem::path> OpenFile(const std::string&, const std::filesystem::path&,
+                                                      const std::string&) override {
+            return std::nullopt;
+        }
+    } chooser;
+    SdoForm form(workspace, prompter, chooser);
+    form.Load();
+    FillFull(form);
+    for (auto _ : state)
+        form.Save();
+}
+
+// The same document, built from ready rows with pugixml and written with its own save.
+void PugixmlBuildAndWrite(benchmark::State& state) {
+    bench::ScratchFolder folder;
+    const std::filesystem::path out = folder / "sdo.xml";
+    const char* names[] = {"conf",   "IndexA",    "SubindexA", "devIDB",
+                           "IndexB", "SubindexB", "nbyteB",    "mnemonico"};
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t r = 0; r < 2 * SdoForm::kEntryRows; ++r)
+        rows.push_back({r % 2 ? "16" : "0", "0x" + std::to_string(0x2000 + r / 4), std::to_string(r % 4), "5",
+                        "0x6000", "1", "4", "entry " + std::to_string(r)});
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("sdo");
+        for (const auto& row : rows) {
+            pugi::xml_node e = root.append_child("row");
+            for (std::size_t c = 0; c < row.size(); ++c)
+                e.append_attribute(names[c]).set_value(row[c].c_str());
+        }
+        if (!doc.save_file(out.c_str(), "", pugi::format_raw | pugi::format_no_declaration))
+            state.SkipWithError("the save failed");
+    }
+}
+
+constexpr int kRepetitions = 15;
+BENCHMARK(SdoFormSave)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zantor::bench::RunWithRatios(argc, argv, {{"SdoFormSave", "PugixmlBuildAndWrite"}});
+}

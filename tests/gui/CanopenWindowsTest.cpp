@@ -1,0 +1,113 @@
+#include "AppFixture.h"
+#include "canopen/PdoWindow.h"
+#include "canopen/SdoWindow.h"
+#include "grid/GridView.h"
+#include "workspace/Workspace.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace zantor;
+
+namespace {
+
+struct Fixture : test::AppFixture {
+    Fixture() {
+        std::filesystem::create_directories(exe / "PROJECTS/P/bin");
+        app.workspace().SetProjectFolder((exe / "PROJECTS/P").string());
+        app.workspace().spreadsheetFolder = (exe / "PROJECTS/P").string();
+    }
+    std::filesystem::path project() const { return exe / "PROJECTS/P"; }
+};
+
+QString Header(QTableView* grid, int column) {
+    return grid->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+} // namespace
+
+class CanopenWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sdoShowsBothDirectionsUnderTheirBands() {
+        Fixture f;
+        test::WriteText(
+            f.project() / "sdo.xml",
+            "<sdo><row conf=\"17\" IndexA=\"0x2000\" SubindexA=\"1\" devIDB=\"5\" IndexB=\"0x6000\" "
+            "SubindexB=\"0\" nbyteB=\"2\" mnemonico=\"speed\"/></sdo>");
+        gui::SdoWindow& window = f.app.sdoWindow();
+        window.show();
+        QCOMPARE(window.objectName(), QString("TFsdo"));
+        QCOMPARE(window.windowTitle(), QString("Set SDO Access"));
+        auto* tabs = window.findChild<QTabWidget*>();
+        QCOMPARE(tabs->tabText(0), QString("SDO from CAN 0 request to CAN 1"));
+        QCOMPARE(tabs->tabText(1), QString("SDO from CAN 1 request to CAN 0"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        auto* sga = window.findChild<QTableView*>("sga");
+        auto* sgb = window.findChild<QTableView*>("sgb");
+        QVERIFY(sga && sgb);
+        QCOMPARE(sga->model()->rowCount(), 1500);
+        QCOMPARE(sga->model()->columnCount(), 9);
+        const QStringList titles = {"N",     "RW",       "Index", "Subindex", "devID",
+                                    "Index", "Subindex", "nbyte", "mnemonico"};
+        for (int c = 0; c < titles.size(); ++c)
+            QCOMPARE(Header(sga, c), titles[c]);
+        QCOMPARE(sgb->model()->index(0, 8).data().toString(), QString("speed"));
+        QCOMPARE(sgb->model()->index(0, 1).data().toString(), QString("1"));
+        QStringList bands;
+        for (auto* label : window.findChildren<QLabel*>())
+            bands << label->text();
+        QVERIFY(bands.contains("Define virtual index SDO in CAN 0"));
+        QVERIFY(bands.contains("Input index address SDO in CAN 0"));
+        for (const char* name : {"BitBtn1", "BitBtn2", "Button1", "BitBtn4"})
+            QVERIFY2(window.findChild<QPushButton*>(name), name);
+
+        // Every column a tenth of the grid.
+        QCOMPARE(sgb->columnWidth(3), sgb->viewport()->width() / 10);
+
+        sga->model()->setData(sga->model()->index(0, 1), "1");
+        sga->model()->setData(sga->model()->index(0, 2), "0x2100");
+        window.findChild<QPushButton*>("Button1")->click();
+        QVERIFY(std::filesystem::exists(f.project() / "sdo.csv"));
+        window.findChild<QPushButton*>("BitBtn1")->click();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        const std::string saved = test::ReadText(f.project() / "sdo.xml");
+        QVERIFY(saved.find("<row conf=\"16\" IndexA=\"0x2100\"") != std::string::npos);
+        QVERIFY(saved.find("conf=\"17\" IndexA=\"0x2000\"") != std::string::npos);
+        QVERIFY(f.prompter.all.empty());
+    }
+
+    void pdoKeepsTheWindowOpenWhenTheSaveIsRefused() {
+        Fixture f;
+        test::WriteText(f.project() / "rpdodef.xml", "<rpdodef/>");
+        gui::PdoWindow& window = f.app.pdoWindow();
+        window.show();
+        QCOMPARE(window.objectName(), QString("TFpdo"));
+        QCOMPARE(window.windowTitle(), QString("Define Translate PDO"));
+        auto* sga = window.findChild<QTableView*>("sga");
+        QCOMPARE(sga->model()->rowCount(), 10);
+        QCOMPARE(Header(sga, 3), QString("en_bypass"));
+        sga->model()->setData(sga->model()->index(2, 1), "no number");
+        window.findChild<QPushButton*>("BitBtn1")->click();
+        QVERIFY(window.isVisible());
+        QCOMPARE(f.prompter.errors.size(), std::size_t(1));
+        QCOMPARE(test::ReadText(f.project() / "rpdodef.xml"), std::string("<rpdodef/>"));
+
+        // Import, cancelled in the dialog, changes nothing; a chosen workbook fills the grids.
+        window.findChild<QPushButton*>("BitBtn4")->click();
+        QCOMPARE(sga->model()->index(2, 1).data().toString(), QString("no number"));
+        f.chooser.fileAnswer = std::filesystem::path(ZANTOR_FIXTURES) / "workbook/sdo_pdo_import.xlsx";
+        window.findChild<QPushButton*>("BitBtn4")->click();
+        QCOMPARE(sga->model()->index(0, 1).data().toString(), QString("0x181"));
+        QCOMPARE(sga->model()->index(2, 1).data().toString(), QString());
+        window.findChild<QPushButton*>("BitBtn1")->click();
+        QVERIFY(!window.isVisible());
+    }
+};
+
+QTEST_MAIN(CanopenWindowsTest)
+#include "CanopenWindowsTest.moc"
