@@ -1,0 +1,88 @@
+#include "canopen/DirectionTablesEditor.h"
+
+#include "grid/XmlRows.h"
+#include "platform/AppError.h"
+#include "platform/Ports.h"
+#include "workspace/Workspace.h"
+
+namespace zantor::canopen {
+
+DirectionTablesEditor::DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser,
+                                             grid::Schema schema, std::size_t entryRows,
+                                             std::size_t flagColumn)
+    : workspace_(workspace), prompter_(prompter), chooser_(chooser), flagColumn_(flagColumn),
+      entryRows_(entryRows) {
+    for (grid::Table& table : tables_)
+        table = grid::Table(schema);
+}
+
+void DirectionTablesEditor::LoadFile(const std::filesystem::path& file, const xml::ReadMessages& messages,
+                                     const std::function<void(const grid::RowRecord&)>& take) {
+    for (grid::Table& table : tables_)
+        table.Reset(entryRows_);
+    filled_ = {};
+    const xml::ReadResult result = xml::ReadFile(file, [&](pugi::xml_node root) {
+        std::optional<grid::ReadStop> stop =
+            grid::ReadRows(root, tables_[0].schema(), [&](const grid::RowRecord& row) {
+                take(row);
+                return true;
+            });
+        if (stop) throw AppError(grid::DescribeStop(*stop, TableName()));
+    });
+    if (std::string text = xml::ReadMessage(result, messages); !text.empty()) prompter_.Message(text);
+}
+
+void DirectionTablesEditor::Append(std::size_t direction, std::span<const std::string> cells) {
+    grid::Table& table = tables_[direction];
+    std::size_t& row = filled_[direction];
+    table.Grow(row + 1);
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        table.Put(row, c + 1, cells[c]);
+    ++row;
+}
+
+std::vector<std::size_t> DirectionTablesEditor::FilledRows(std::size_t direction) const {
+    std::vector<std::size_t> rows;
+    for (std::size_t r = 0; r < tables_[direction].RowCount(); ++r)
+        if (!tables_[direction].RowIsEmpty(r)) rows.push_back(r);
+    return rows;
+}
+
+bool DirectionTablesEditor::Ok() {
+    return RunReported(prompter_, [this] { Save(); });
+}
+
+grid::CsvLines DirectionTablesEditor::ExportLines() const {
+    grid::CsvLines lines;
+    for (std::size_t d = 0; d < kDirectionCount; ++d) {
+        const grid::Table& table = tables_[d];
+        std::vector<std::string> titles;
+        for (const grid::Column& column : table.schema().columns)
+            titles.push_back(column.title);
+        titles[flagColumn_] = ExportedFlag(d, titles[flagColumn_]);
+        lines.push_back(std::move(titles));
+        for (std::size_t r = 0; r < table.RowCount(); ++r) {
+            std::span<const std::string> cells = table.Row(r);
+            std::vector<std::string> fields(cells.begin(), cells.end());
+            fields[flagColumn_] = ExportedFlag(d, cells[flagColumn_]);
+            lines.push_back(std::move(fields));
+        }
+    }
+    return lines;
+}
+
+void DirectionTablesEditor::Export() {
+    TableExport(workspace_.state.projectFolder, TableName(), ExportLines());
+}
+
+bool DirectionTablesEditor::Import() {
+    return ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, TableName(), *this);
+}
+
+void DirectionTablesEditor::ClearForImport() {
+    for (grid::Table& table : tables_)
+        table.ClearAll();
+    filled_ = {};
+}
+
+} // namespace zantor::canopen

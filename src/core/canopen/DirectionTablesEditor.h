@@ -1,0 +1,74 @@
+#pragma once
+
+#include "canopen/TableTransfer.h"
+#include "grid/Table.h"
+#include "grid/XmlRows.h"
+#include "xmlfile/XmlFile.h"
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace zantor {
+
+class Chooser;
+class Prompter;
+class Workspace;
+
+namespace canopen {
+
+// A table editor with one grid per direction, both under one schema, whose file holds the entries of
+// both directions told apart by a bit of one column, the flag column, which the grid shows as "1"/"0".
+class DirectionTablesEditor : public TableEditor {
+public:
+    static constexpr std::size_t kDirectionCount = 2;
+
+    grid::Table& table(std::size_t direction) { return tables_[direction]; }
+    const grid::Table& table(std::size_t direction) const { return tables_[direction]; }
+
+    // "OK": Save, its failure reported; true when the window may close.
+    bool Ok();
+    // "Export": writes the export file into the project folder; throws AppError when it cannot.
+    void Export() override;
+    // "Import": replaces both grids by the table's sheet of a chosen workbook; false when cancelled.
+    bool Import();
+    // The lines of the export: each grid's title row, then its rows, the flag column as ExportedFlag.
+    grid::CsvLines ExportLines() const;
+
+    void ClearForImport() override;
+
+    // The page in front; the second one when the window first opens.
+    std::size_t currentPage = 1;
+
+protected:
+    DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser, grid::Schema schema,
+                          std::size_t entryRows, std::size_t flagColumn);
+
+    // The flag column's field in the export file for a grid cell (or title) of a direction.
+    virtual std::string ExportedFlag(std::size_t direction, const std::string& cell) const = 0;
+
+    // Both grids emptied to their entry rows; then every row of the file handed to take, which places
+    // it with Append or refuses it by throwing AppError. Shows the read's message, if any.
+    void LoadFile(const std::filesystem::path& file, const xml::ReadMessages& messages,
+                  const std::function<void(const grid::RowRecord&)>& take);
+    // Puts cells into the next free row of a direction, growing the grid when it is full, so a file or
+    // sheet with more entries than rows keeps them all.
+    void Append(std::size_t direction, std::span<const std::string> cells);
+    // Every row that holds anything, wherever it stands, in grid order.
+    std::vector<std::size_t> FilledRows(std::size_t direction) const;
+
+    Workspace& workspace_;
+    Prompter& prompter_;
+    Chooser& chooser_;
+    std::size_t flagColumn_; // data column, from 0
+
+private:
+    std::array<grid::Table, kDirectionCount> tables_;
+    std::array<std::size_t, kDirectionCount> filled_{};
+    std::size_t entryRows_;
+};
+
+} // namespace canopen
+} // namespace zantor
