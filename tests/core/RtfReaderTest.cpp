@@ -180,9 +180,9 @@ TEST(RtfReader, HtmlKeepsParagraphsFormatsAndEscapesText) {
     doc.paragraphs.push_back({{{"Title", true, false, false, 29}, {"x\ny", false, true, true, 0}}});
     const std::string html = RtfToHtml(doc);
     const std::string p = "<p style=\"margin:0; white-space:pre-wrap\">";
-    EXPECT_EQ(html, "<html><body>\n" + p + "a&lt;b&gt;&amp;&quot;c&quot;</p>\n" + p + "<br/></p>\n" + p +
-                        "<span style=\"font-size:14.5pt\"><b>Title</b></span><i><u>x<br/>y</u></i></p>\n"
-                        "</body></html>\n");
+    EXPECT_EQ(html, "<html><body>" + p + "a&lt;b&gt;&amp;&quot;c&quot;</p>" + p + "&#160;</p>" + p +
+                        "<span style=\"font-size:14.5pt\"><b>Title</b></span><i><u>x<br/>y</u></i></p>"
+                        "</body></html>");
 }
 
 } // namespace

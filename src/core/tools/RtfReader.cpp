@@ -393,7 +393,8 @@ RtfDocument ReadRtf(std::string_view bytes) {
 }
 
 std::string RtfToHtml(const RtfDocument& document) {
-    std::string out = "<html><body>\n";
+    std::string out = "<html><body>";
+    // No line breaks between the elements: the view would take them for a trailing space.
     for (const RtfParagraph& paragraph : document.paragraphs) {
         // Spaces and tabs of the text are kept as they were typed.
         out += "<p style=\"margin:0; white-space:pre-wrap\">";
@@ -412,11 +413,11 @@ std::string RtfToHtml(const RtfDocument& document) {
             if (run.bold) out += "</b>";
             if (run.halfPoints != 0) out += "</span>";
         }
-        // An empty paragraph is a blank line, which an empty element would not give.
-        if (paragraph.runs.empty()) out += "<br/>";
-        out += "</p>\n";
+        // An empty paragraph is a blank line one line high, which an empty element would not give.
+        if (paragraph.runs.empty()) out += "&#160;";
+        out += "</p>";
     }
-    out += "</body></html>\n";
+    out += "</body></html>";
     return out;
 }
 
