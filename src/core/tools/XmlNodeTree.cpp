@@ -40,7 +40,7 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::pt
 
 class TreeBuilder {
 public:
-    TreeBuilder(const std::string& sourceName) : sourceName_(sourceName) {}
+    explicit TreeBuilder(const std::string& sourceName) : sourceName_(sourceName) {}
 
     XmlNodeTree Build(const pugi::xml_document& doc) {
         tree_.nodes.push_back(XmlNode{});

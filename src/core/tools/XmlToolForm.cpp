@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
 #include <utility>
 
 namespace zantor {

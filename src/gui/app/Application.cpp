@@ -24,10 +24,8 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     : workspace_(std::make_unique<Workspace>()), prompter_(prompter), chooser_(chooser), shell_(shell) {
     // The main window comes first: creating it restores the workspace every other window reads.
     main_ = std::make_unique<MainWindow>(*workspace_, prompter_, chooser_, shell_, executableFolder);
-    // Then every other window once, in the program's start-up order: new-project dialog, help,
-    // about, string selection, generate firmware, communication settings, [SDO, PDO, EMCY, EMCY
-    // word editors], XML tool, [stored-PDO editor], COB-ID editor. The bracketed editors take
-    // their places here as they are added.
+    // Then every other window once, in the program's start-up order; the CANopen editors take
+    // the places marked below as they are added.
     newProjectForm_ = std::make_unique<NewProjectForm>(*workspace_, prompter_);
     newProject_ = std::make_unique<NewProjectDialog>(*newProjectForm_, main_.get());
     help_ = std::make_unique<HelpWindow>(*workspace_, prompter_, main_.get());
@@ -38,7 +36,9 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     bankSet_ = std::make_unique<BankSet>();
     communicationForm_ = std::make_unique<CommunicationForm>(*workspace_, prompter_);
     communication_ = std::make_unique<CommunicationWindow>(*communicationForm_, prompter_, main_.get());
+    // Here: the SDO, PDO, EMCY and EMCY word editors, in that order.
     xmlTool_ = std::make_unique<XmlToolWindow>(*workspace_, prompter_, chooser_, *newProject_, main_.get());
+    // Here: the stored-PDO editor.
     cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, main_.get());
 
     // A new project's default files, in the order they are written.
