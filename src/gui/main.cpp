@@ -1,12 +1,47 @@
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "app/MainWindow.h"
 #include "platform/QtPorts.h"
+#include "tools/SelectStringWindow.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+int Finish(const zantor::gui::CommandLine& commandLine) {
+    const bool help = commandLine.action == zantor::gui::CommandLine::Action::Help;
+    std::fputs(commandLine.text.toLocal8Bit().constData(), help ? stdout : stderr);
+    return help ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    using Action = zantor::gui::CommandLine::Action;
+    // --help and a wrong window name are answered before Qt starts, so they need no display.
+    zantor::gui::CommandLine commandLine =
+        zantor::gui::ParseCommandLine(Arguments(argc, argv), zantor::gui::Application::ShowNames());
+    if (commandLine.action == Action::Help || commandLine.action == Action::Error) return Finish(commandLine);
+
     QApplication app(argc, argv);
+    // Qt has taken its own options (-style, -platform, ...) out of the arguments; the rest must be ours.
+    if (commandLine.action == Action::NotRecognised) {
+        commandLine =
+            zantor::gui::ParseCommandLine(QApplication::arguments(), zantor::gui::Application::ShowNames());
+        if (commandLine.action == Action::NotRecognised) commandLine.action = Action::Error;
+        if (commandLine.action != Action::Run) return Finish(commandLine);
+    }
     // The application's title; not the display name, which Qt would append to every caption.
     QApplication::setApplicationName(zantor::kApplicationTitle);
 
@@ -15,6 +50,13 @@ int main(int argc, char** argv) {
     zantor::gui::QtShell shell;
     zantor::gui::Application windows(zantor::gui::ToStdString(QApplication::applicationDirPath()), prompter,
                                      chooser, shell);
+    if (!commandLine.stringsFile.empty())
+        windows.selectStringWindow().form().stringsFile = commandLine.stringsFile;
     windows.mainWindow().show();
+    if (!commandLine.show.empty()) {
+        // Once the main window is up.
+        QTimer::singleShot(0, &windows.mainWindow(),
+                           [&windows, name = commandLine.show] { windows.showWindow(name); });
+    }
     return app.exec();
 }

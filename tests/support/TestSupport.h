@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -100,6 +101,14 @@ public:
         std::string title;
     };
     std::vector<Browse> browses;
+    struct Open {
+        std::string filter;
+        std::filesystem::path startFolder;
+        std::string title;
+    };
+    std::vector<Open> opens;
+    // Runs while the file-open dialog would be on screen.
+    std::function<void()> whileOpen;
     std::optional<std::filesystem::path> folderAnswer;
     std::optional<std::filesystem::path> fileAnswer;
 
@@ -109,8 +118,11 @@ public:
         browses.push_back({root, selected, title});
         return folderAnswer;
     }
-    std::optional<std::filesystem::path> OpenFile(const std::string&, const std::filesystem::path&,
-                                                  const std::string&) override {
+    std::optional<std::filesystem::path> OpenFile(const std::string& filter,
+                                                  const std::filesystem::path& startFolder,
+                                                  const std::string& title) override {
+        opens.push_back({filter, startFolder, title});
+        if (whileOpen) whileOpen();
         return fileAnswer;
     }
 };

@@ -14,6 +14,9 @@
 #include "platform/Ports.h"
 #include "settings/CommunicationForm.h"
 #include "settings/CommunicationWindow.h"
+#include "tools/HelpWindow.h"
+#include "tools/SelectStringWindow.h"
+#include "tools/XmlToolWindow.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -25,12 +28,13 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     : workspace_(std::make_unique<Workspace>()), prompter_(prompter), chooser_(chooser), shell_(shell) {
     // The main window comes first: creating it restores the workspace every other window reads.
     main_ = std::make_unique<MainWindow>(*workspace_, prompter_, chooser_, shell_, executableFolder);
-    // Then the others, each once, in this order: new-project dialog, about, generate firmware,
-    // communication settings, SDO access, PDO translation, COB-ID editor. Each is handed to the main
-    // window's targets below.
+    // Then every other window once, in the program's start-up order; the stored-PDO editor takes
+    // the place marked below as it is added.
     newProjectForm_ = std::make_unique<NewProjectForm>(*workspace_, prompter_);
     newProject_ = std::make_unique<NewProjectDialog>(*newProjectForm_, main_.get());
+    help_ = std::make_unique<HelpWindow>(*workspace_, prompter_, main_.get());
     about_ = std::make_unique<AboutWindow>(main_->form(), main_.get());
+    selectString_ = std::make_unique<SelectStringWindow>(prompter_, main_.get());
     firmware_ =
         std::make_unique<GenerateFirmwareWindow>(*workspace_, prompter_, chooser_, shell_, main_.get());
     bankSet_ = std::make_unique<BankSet>();
@@ -40,6 +44,9 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     sdo_ = std::make_unique<SdoWindow>(*sdoForm_, prompter_, main_.get());
     pdoForm_ = std::make_unique<PdoForm>(*workspace_, prompter_, chooser_);
     pdo_ = std::make_unique<PdoWindow>(*pdoForm_, prompter_, main_.get());
+    // Here: the EMCY and EMCY word editors.
+    xmlTool_ = std::make_unique<XmlToolWindow>(*workspace_, prompter_, chooser_, *newProject_, main_.get());
+    // Here: the stored-PDO editor.
     cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, main_.get());
 
     // A new project's default files, in the order they are written: pargen, sdo, emcydef, emcyword,
@@ -50,6 +57,7 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
 
     MainWindow::Targets targets;
     targets.about = about_.get();
+    targets.help = help_.get();
     targets.communication = communication_.get();
     targets.cobId = cobId_.get();
     targets.newProject = [this] {
@@ -62,6 +70,44 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
 }
 
 Application::~Application() = default;
+
+namespace {
+
+struct ShowableWindow {
+    const char* name;
+    QDialog* (*window)(Application&);
+};
+
+// What "zantor --show NAME" opens: one line per window.
+const ShowableWindow kShowable[] = {
+    {"sdo", [](Application& a) -> QDialog* { return &a.sdoWindow(); }},
+    {"rpdodef", [](Application& a) -> QDialog* { return &a.pdoWindow(); }},
+    {"xml", [](Application& a) -> QDialog* { return &a.xmlToolWindow(); }},
+    {"strings", [](Application& a) -> QDialog* { return &a.selectStringWindow(); }},
+    {"help", [](Application& a) -> QDialog* { return &a.helpWindow(); }},
+};
+
+} // namespace
+
+std::vector<std::string> Application::ShowNames() {
+    std::vector<std::string> names;
+    for (const ShowableWindow& w : kShowable)
+        names.emplace_back(w.name);
+    return names;
+}
+
+QDialog* Application::showableWindow(std::string_view name) {
+    for (const ShowableWindow& w : kShowable)
+        if (name == w.name) return w.window(*this);
+    return nullptr;
+}
+
+bool Application::showWindow(std::string_view name) {
+    QDialog* window = showableWindow(name);
+    if (!window) return false;
+    window->exec();
+    return true;
+}
 
 void Application::UpdateDevice(int device) {
     bool show = main_->form().UpdateDevice(device, *bankSet_, [this] {

@@ -2,6 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+class QDialog;
 
 namespace zantor {
 struct BankSet;
@@ -25,6 +29,9 @@ class NewProjectDialog;
 class CommunicationWindow;
 class SdoWindow;
 class PdoWindow;
+class HelpWindow;
+class SelectStringWindow;
+class XmlToolWindow;
 
 // Every window of the program, created once in the start-up order and kept until the end.
 class Application {
@@ -41,6 +48,16 @@ public:
     CommunicationWindow& communicationWindow() { return *communication_; }
     SdoWindow& sdoWindow() { return *sdo_; }
     PdoWindow& pdoWindow() { return *pdo_; }
+    HelpWindow& helpWindow() { return *help_; }
+    SelectStringWindow& selectStringWindow() { return *selectString_; }
+    XmlToolWindow& xmlToolWindow() { return *xmlTool_; }
+
+    // The windows "zantor --show NAME" can open, by name.
+    static std::vector<std::string> ShowNames();
+    // The window of that name, or nullptr when there is none.
+    QDialog* showableWindow(std::string_view name);
+    // Shows the named window modally over the main window; false (nothing shown) for an unknown name.
+    bool showWindow(std::string_view name);
 
 private:
     std::unique_ptr<Workspace> workspace_;
@@ -54,7 +71,10 @@ private:
     std::unique_ptr<PdoForm> pdoForm_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<NewProjectDialog> newProject_;
+    std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<AboutWindow> about_;
+    std::unique_ptr<SelectStringWindow> selectString_;
+    std::unique_ptr<XmlToolWindow> xmlTool_;
     std::unique_ptr<CobIdWindow> cobId_;
     std::unique_ptr<GenerateFirmwareWindow> firmware_;
     // The device image, kept for the whole run and rebuilt by every update.

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -133,6 +134,9 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
     connect(update1_, &QPushButton::clicked, this, [this] {
         if (targets_.updateDevice) targets_.updateDevice(1);
     });
+    // Help has a key only; the rows and buttons stay the program's own.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { showModal(targets_.help); });
 
     setTargets({});
     refreshCaption();

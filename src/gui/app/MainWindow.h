@@ -19,13 +19,14 @@ class Shell;
 
 namespace zantor::gui {
 
-// The main window: the four steps, "About" and "X". Every other window is opened from here.
+// The main window: the four steps, "About" and "X", and F1 for help. Every other window is opened from here.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // What the commands open; a command whose target is missing is disabled.
     struct Targets {
         QDialog* about = nullptr;
+        QDialog* help = nullptr;          // F1
         QDialog* communication = nullptr; // "Set Communication"
         QDialog* cobId = nullptr;         // "Set CobID Access"
         // "New project": runs the new-project dialog modally, true when it closed with OK.

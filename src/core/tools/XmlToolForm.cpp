@@ -1,0 +1,182 @@
+#include "tools/XmlToolForm.h"
+
+#include "app/LinePrompt.h"
+#include "platform/AppError.h"
+#include "platform/AtomicFile.h"
+#include "platform/Ports.h"
+#include "workspace/Workspace.h"
+#include "xmlfile/XmlFile.h"
+#include "xmlfile/XmlName.h"
+
+#include <pugixml.hpp>
+
+#include <optional>
+#include <utility>
+
+namespace zantor {
+
+namespace {
+
+constexpr const char* kNotWritten = "The file was not written. ";
+
+// Blanks and control characters off both ends, as the texts are trimmed when they are written.
+std::string Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+// "name = value" split at the first "="; a text without one is all name.
+std::pair<std::string, std::string> NameAndValue(const std::string& text) {
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos) return {Trimmed(text), {}};
+    return {Trimmed(std::string_view(text).substr(0, eq)), Trimmed(std::string_view(text).substr(eq + 1))};
+}
+
+void CheckWritable(const std::string& name, const std::string& value) {
+    if (!xml::IsName(name))
+        throw AppError(std::string(kNotWritten) + "\"" + name + "\" is not a valid XML name.");
+    if (!xml::IsCharacterData(value))
+        throw AppError(std::string(kNotWritten) + "The value of \"" + name +
+                       "\" holds a character that XML cannot carry.");
+}
+
+} // namespace
+
+XmlToolForm::XmlToolForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
+    : workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
+
+void XmlToolForm::Show() {
+    items_.clear();
+}
+
+bool XmlToolForm::Open() {
+    const std::filesystem::path start = workspace_.ProjectValid()
+                                            ? std::filesystem::path(workspace_.state.projectFolder)
+                                            : workspace_.state.projectsFolder;
+    std::optional<std::filesystem::path> chosen = chooser_.OpenFile(kOpenFilter, start, kOpenTitle);
+    if (!chosen) return false;
+    std::filesystem::path file = *chosen;
+    std::error_code ec;
+    if (!file.has_extension() && !std::filesystem::exists(file, ec)) file += kDefaultExtension;
+    return RunReported(prompter_, [&] { Load(file); });
+}
+
+void XmlToolForm::Load(const std::filesystem::path& file) {
+    XmlNodeTree tree = ReadXmlNodeTree(ReadFileBytes(file), file.string());
+    tree.nodes[0].name = file.filename().string();
+
+    std::vector<Item> items;
+    items.reserve(tree.nodes.size());
+    for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+        XmlNode& node = tree.nodes[i];
+        items.push_back(Item{node.kind, DisplayText(node), i == 0 ? kNoParent : node.parent, 0,
+                             std::move(node.children)});
+    }
+    for (const Item& item : items)
+        for (std::size_t row = 0; row < item.children.size(); ++row)
+            items[item.children[row]].row = row;
+    items_.swap(items);
+}
+
+bool XmlToolForm::EditNode(std::size_t item, EditXmlPrompt& prompt, const std::function<bool()>& showPrompt) {
+    if (item >= items_.size()) return false;
+    prompt.Edit1 = items_[item].text;
+    if (!showPrompt()) return false;
+    // The kind stays: an element edited into "a = b" is still written as an element.
+    items_[item].text = prompt.Edit1;
+    return true;
+}
+
+bool XmlToolForm::Write() {
+    if (items_.empty()) return false;
+    return RunReported(prompter_, [this] {
+        const std::filesystem::path target = WriteTarget();
+        const std::string text = RenderXml();
+        try {
+            WriteFileAtomic(target, text);
+        } catch (const std::exception& e) {
+            throw AppError(std::string(kNotWritten) + e.what());
+        }
+    });
+}
+
+std::filesystem::path XmlToolForm::WriteTarget() const {
+    if (!workspace_.ProjectValid()) throw AppError(std::string(kNotWritten) + "No project is open.");
+    const std::string& fileText = items_.empty() ? std::string() : items_.front().text;
+    const std::size_t colon = fileText.find(':');
+    const std::string name =
+        Trimmed(colon == std::string::npos ? std::string_view(fileText)
+                                           : std::string_view(fileText).substr(colon + 1));
+    // The file goes into the project folder itself, never beside or beneath it.
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        throw AppError(std::string(kNotWritten) + "\"" + name +
+                       "\" is not a file name in the project folder.");
+    return std::filesystem::path(workspace_.state.projectFolder) / name;
+}
+
+std::string XmlToolForm::RenderXml() const {
+    // The root element is the file node's element child, wherever declarations or processing
+    // instructions stand before it.
+    std::size_t root = kNoParent;
+    if (!items_.empty())
+        for (std::size_t child : items_.front().children)
+            if (items_[child].kind == XmlNodeKind::Element) {
+                root = child;
+                break;
+            }
+    if (root == kNoParent) throw AppError(std::string(kNotWritten) + "The tree holds no element.");
+
+    pugi::xml_document doc;
+    std::vector<pugi::xml_node> elementOf(items_.size());
+    // Pre-order with an explicit stack: an element exists before its children are visited.
+    std::vector<std::size_t> pending{root};
+    while (!pending.empty()) {
+        const std::size_t i = pending.back();
+        pending.pop_back();
+        const Item& item = items_[i];
+        pugi::xml_node parent = i == root ? pugi::xml_node(doc) : elementOf[item.parent];
+        if (item.kind == XmlNodeKind::Element) {
+            const auto [name, value] = NameAndValue(item.text);
+            CheckWritable(name, value);
+            pugi::xml_node element = parent.append_child(name.c_str());
+            if (!value.empty()) element.append_child(pugi::node_pcdata).set_value(value.c_str());
+            elementOf[i] = element;
+            for (auto child = item.children.rbegin(); child != item.children.rend(); ++child)
+                pending.push_back(*child);
+        } else if (item.kind == XmlNodeKind::Attribute) {
+            const auto [name, value] = NameAndValue(item.text);
+            CheckWritable(name, value);
+            // A name given twice keeps one attribute with the last value, as setting it again does.
+            pugi::xml_attribute attribute = parent.attribute(name.c_str());
+            if (!attribute) attribute = parent.append_attribute(name.c_str());
+            attribute.set_value(value.c_str());
+        }
+        // Processing instructions and declarations are not written.
+    }
+    return xml::Serialize(doc);
+}
+
+std::string XmlToolForm::DisplayText(const XmlNode& node) {
+    const auto withValue = [&](std::string text) {
+        if (!node.value.empty()) text += " = " + node.value;
+        return text;
+    };
+    switch (node.kind) {
+    case XmlNodeKind::File:
+        return "File: " + node.name;
+    case XmlNodeKind::Element:
+    case XmlNodeKind::Attribute:
+        return withValue(node.name);
+    case XmlNodeKind::ProcessingInstruction:
+        return withValue(node.name + "ProcessingInstruction");
+    case XmlNodeKind::Declaration:
+        return "XMLDeclaration";
+    }
+    return {};
+}
+
+} // namespace zantor

@@ -1,0 +1,44 @@
+#include "xmlfile/XmlName.h"
+
+#include "text/TextEncoding.h"
+
+namespace zantor::xml {
+
+namespace {
+
+bool IsNameStartChar(char32_t c) {
+    return c == ':' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+} // namespace
+
+bool IsName(std::string_view text) {
+    if (text.empty() || !text::IsValidUtf8(text)) return false;
+    std::size_t pos = 0;
+    if (!IsNameStartChar(text::NextCodePoint(text, pos))) return false;
+    while (pos < text.size())
+        if (!IsNameChar(text::NextCodePoint(text, pos))) return false;
+    return true;
+}
+
+bool IsCharacterData(std::string_view text) {
+    if (!text::IsValidUtf8(text)) return false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t c = text::NextCodePoint(text, pos);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+        if (c == 0xFFFE || c == 0xFFFF) return false;
+    }
+    return true;
+}
+
+} // namespace zantor::xml

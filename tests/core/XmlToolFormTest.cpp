@@ -1,0 +1,362 @@
+#include "tools/XmlToolForm.h"
+#include "app/LinePrompt.h"
+#include "workspace/Workspace.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zantor {
+namespace {
+
+using Kind = XmlNodeKind;
+
+struct Fixture {
+    test::TempDir dir;
+    Workspace workspace;
+    test::RecordingPrompter prompter;
+    test::RecordingChooser chooser;
+    XmlToolForm form{workspace, prompter, chooser};
+
+    Fixture() {
+        workspace.state.projectsFolder = dir / "PROJECTS";
+        workspace.state.projectFolder = project().string();
+        std::filesystem::create_directories(project());
+    }
+    std::filesystem::path project() const { return dir / "PROJECTS" / "Demo"; }
+
+    // Writes the text to a file outside the project and loads it as "Open " would.
+    void Load(const std::string& text, const std::string& name = "pargen.xml") {
+        const std::filesystem::path file = dir / "elsewhere" / name;
+        test::WriteText(file, text);
+        form.Load(file);
+    }
+
+    std::size_t Find(const std::string& text) const {
+        for (std::size_t i = 0; i < form.items().size(); ++i)
+            if (form.items()[i].text == text) return i;
+        ADD_FAILURE() << "no node " << text;
+        return 0;
+    }
+
+    bool Edit(const std::string& from, const std::string& to) {
+        EditXmlPrompt prompt;
+        return form.EditNode(Find(from), prompt, [&] {
+            prompt.Edit1 = to;
+            return true;
+        });
+    }
+
+    // The tree as lines "<indent>text #image", two spaces per level.
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const XmlToolForm::Item& item : form.items()) {
+            std::size_t depth = 0;
+            for (std::size_t p = item.parent; p != XmlToolForm::kNoParent; p = form.items()[p].parent)
+                ++depth;
+            lines.push_back(std::string(2 * depth, ' ') + item.text + " #" +
+                            std::to_string(XmlToolForm::ImageIndex(item.kind)));
+        }
+        return lines;
+    }
+
+    std::vector<std::string> ProjectFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(project()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+const std::string kPargen = test::PargenText({"5", "6", "0", "1", "0", "1"});
+
+TEST(XmlToolForm, ShowsEachNodeWithItsTextAndImage) {
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::vector<std::string> lines;
+    } const cases[] = {
+        {"pargen.xml",
+         kPargen,
+         {"File: pargen.xml #0", "  ParametriGenerali #2", "    Boud0 = 5 #2", "    Boud1 = 6 #2",
+          "    Type = 0 #2", "    Positive = 1 #2", "    Baud_Dip_C0 = 0 #2", "    Baud_Dip_C1 = 1 #2"}},
+        {"a table file: attributes under their row, an empty value without \" = \"",
+         R"(<sdo><row conf="1" mnemonico=""/><row conf="2" mnemonico="Motor speed"/></sdo>)",
+         {"File: pargen.xml #0", "  sdo #2", "    row #2", "      conf = 1 #4", "      mnemonico #4",
+          "    row #2", "      conf = 2 #4", "      mnemonico = Motor speed #4"}},
+        {"declaration, instructions and root under the file; comments left out",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet href=\"s.xsl\"?>\n<!-- made by hand "
+         "-->\n"
+         "<root b=\"2\" a=\"1\"><e/><?pi data?><!-- c --><f x=\"y\"/></root>\n",
+         {"File: pargen.xml #0", "  XMLDeclaration #8", "    version = 1.0 #4", "    encoding = UTF-8 #4",
+          "  xml-stylesheetProcessingInstruction = href=\"s.xsl\" #6", "  root #2", "    b = 2 #4",
+          "    a = 1 #4", "    e #2", "    piProcessingInstruction = data #6", "    f #2", "      x = y #4"}},
+        {"an element's value: its own text and CDATA, references resolved, joined and trimmed",
+         "<n>\n\t a &amp; <![CDATA[<b>]]>&#65;<!-- c -->z \r\n</n>",
+         {"File: pargen.xml #0", "  n = a & <b>Az #2"}},
+        {"a child's text is not its parent's",
+         "<m>x<k>y</k>z</m>",
+         {"File: pargen.xml #0", "  m = xz #2", "    k = y #2"}},
+        {"hand-indented reads like unindented",
+         "<sdo>\n  <row a=\"1\">\n  </row>\n</sdo>\n",
+         {"File: pargen.xml #0", "  sdo #2", "    row #2", "      a = 1 #4"}},
+        {"an instruction without data",
+         "<?go?><r/>",
+         {"File: pargen.xml #0", "  goProcessingInstruction #6", "  r #2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.Load(c.xml);
+        EXPECT_EQ(f.Lines(), c.lines);
+        EXPECT_TRUE(f.prompter.all.empty());
+    }
+}
+
+TEST(XmlToolForm, SelectedImagesFollowTheNormalOnes) {
+    for (Kind kind :
+         {Kind::File, Kind::Element, Kind::Attribute, Kind::ProcessingInstruction, Kind::Declaration})
+        EXPECT_EQ(XmlToolForm::SelectedImageIndex(kind), XmlToolForm::ImageIndex(kind) + 1);
+    EXPECT_EQ(XmlToolForm::ImageIndex(Kind::Declaration), 8);
+}
+
+TEST(XmlToolForm, RefusesWhatIsNotWellFormedAndKeepsTheTree) {
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string message; // a part of the reader's message
+    } const cases[] = {
+        {"a document type declaration", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>",
+         "holds a document type declaration (DOCTYPE), which is not accepted"},
+        {"mismatched tags", "<a>\n<b></a>", "is not well-formed XML (line 2, column"},
+        {"an empty file", "", "is not well-formed XML (line 1, column 1): No document element found"},
+        {"two root elements", "<a/><b/>", "is not well-formed XML: it has more than one root element"},
+        {"Latin-1 bytes in a file that declares none", "<a>caf\xE9</a>",
+         "is not well-formed XML: it holds characters that are not valid XML text in its encoding"},
+        {"a control character", "<a>&#1;</a>", "it holds characters that are not valid XML text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.Load(kPargen);
+        const auto before = f.Lines();
+        const std::filesystem::path bad = f.dir / "bad.xml";
+        test::WriteText(bad, c.xml);
+        f.chooser.fileAnswer = bad;
+        EXPECT_FALSE(f.form.Open());
+        ASSERT_EQ(f.prompter.errors.size(), 1u);
+        EXPECT_NE(f.prompter.errors[0].find("\"" + bad.string() + "\""), std::string::npos)
+            << f.prompter.errors[0];
+        EXPECT_NE(f.prompter.errors[0].find(c.message), std::string::npos) << f.prompter.errors[0];
+        EXPECT_EQ(f.Lines(), before);
+    }
+}
+
+TEST(XmlToolForm, ADeclaredLatin1FileReadsAsItsEncoding) {
+    Fixture f;
+    f.Load("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>");
+    EXPECT_EQ(f.Lines().back(), "  a = caf\xC3\xA9 #2");
+}
+
+TEST(XmlToolForm, OpenAsksForAnXmlFileAndCancelKeepsTheTree) {
+    Fixture f;
+    f.Load(kPargen);
+    const auto before = f.Lines();
+    EXPECT_FALSE(f.form.Open());
+    ASSERT_EQ(f.chooser.opens.size(), 1u);
+    EXPECT_EQ(f.chooser.opens[0].title, "Open XML File");
+    EXPECT_EQ(f.chooser.opens[0].filter, "XML Files (*.xml)");
+    EXPECT_EQ(f.chooser.opens[0].startFolder, f.project());
+    EXPECT_EQ(f.Lines(), before);
+    EXPECT_TRUE(f.prompter.all.empty());
+
+    // A name typed without extension gets ".xml".
+    test::WriteText(f.dir / "other/table.xml", "<t/>");
+    f.chooser.fileAnswer = f.dir / "other/table";
+    EXPECT_TRUE(f.form.Open());
+    EXPECT_EQ(f.Lines(), (std::vector<std::string>{"File: table.xml #0", "  t #2"}));
+
+    // A missing file is the reader's error; the tree stays.
+    f.chooser.fileAnswer = f.dir / "missing.xml";
+    EXPECT_FALSE(f.form.Open());
+    ASSERT_EQ(f.prompter.errors.size(), 1u);
+    EXPECT_NE(f.prompter.errors[0].find("missing.xml"), std::string::npos);
+    EXPECT_EQ(f.Lines().front(), "File: table.xml #0");
+}
+
+TEST(XmlToolForm, ShowEmptiesTheTreeAndAnEmptyTreeWritesNothing) {
+    Fixture f;
+    EXPECT_FALSE(f.form.Write());
+    f.Load(kPargen);
+    f.form.Show();
+    EXPECT_TRUE(f.form.items().empty());
+    EXPECT_FALSE(f.form.Write());
+    EXPECT_TRUE(f.prompter.all.empty());
+    EXPECT_TRUE(f.ProjectFiles().empty());
+}
+
+TEST(XmlToolForm, EditNodeReplacesOnlyTheTextAfterOk) {
+    Fixture f;
+    f.Load(kPargen);
+    const std::size_t node = f.Find("Boud0 = 5");
+    EditXmlPrompt prompt;
+    std::string offered;
+    EXPECT_FALSE(f.form.EditNode(node, prompt, [&] {
+        offered = prompt.Edit1;
+        prompt.Edit1 = "Boud0 = 9";
+        return false; // Cancel
+    }));
+    EXPECT_EQ(offered, "Boud0 = 5");
+    EXPECT_EQ(f.form.items()[node].text, "Boud0 = 5");
+
+    EXPECT_TRUE(f.form.EditNode(node, prompt, [&] {
+        prompt.Edit1 = "anything at all";
+        return true;
+    }));
+    EXPECT_EQ(f.form.items()[node].text, "anything at all");
+    EXPECT_EQ(f.form.items()[node].kind, Kind::Element);
+    EXPECT_FALSE(f.form.EditNode(f.form.items().size(), prompt, [] { return true; }));
+}
+
+TEST(XmlToolForm, WriteSavesTheTreeIntoTheProjectFolder) {
+    struct Edit {
+        std::string from, to;
+    };
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::vector<Edit> edits;
+        std::string file;     // written into the project folder
+        std::string expected; // its content
+    } const cases[] = {
+        {"pargen.xml comes back identical", kPargen, {}, "pargen.xml", kPargen},
+        {"an attribute edited; an empty value kept",
+         R"(<sdo><row conf="1" mnemonico=""/></sdo>)",
+         {{"conf = 1", "conf = 7"}},
+         "pargen.xml",
+         R"(<sdo><row conf="7" mnemonico=""/></sdo>)"},
+        {"a value holding \"=\" is split at the first one",
+         "<r><Note>a=b</Note></r>",
+         {},
+         "pargen.xml",
+         "<r><Note>a=b</Note></r>"},
+        {"an edited element split at its first \"=\", blanks trimmed",
+         "<r><Note>x</Note></r>",
+         {{"Note = x", "  Note   =  c = d  "}},
+         "pargen.xml",
+         "<r><Note>c = d</Note></r>"},
+        {"the file node renamed writes a copy",
+         kPargen,
+         {{"File: pargen.xml", "File: copy.xml"}},
+         "copy.xml",
+         kPargen},
+        {"a file node without \":\" is the name itself",
+         "<a/>",
+         {{"File: pargen.xml", " plain.xml "}},
+         "plain.xml",
+         "<a/>"},
+        {"declaration and instructions before the root: the root element is written",
+         "<?xml version=\"1.0\"?><?pi x?><root><a>1</a><?inner y?></root>",
+         {},
+         "pargen.xml",
+         "<root><a>1</a></root>"},
+        {"a root element with a value is split like the others",
+         "<root>text<a/></root>",
+         {},
+         "pargen.xml",
+         "<root>text<a/></root>"},
+        {"an attribute renamed onto another keeps one, with the last value",
+         R"(<r a="1" b="2"/>)",
+         {{"b = 2", "a = 3"}},
+         "pargen.xml",
+         R"(<r a="3"/>)"},
+        {"text is escaped", "<r>a &lt; b &amp; c</r>", {}, "pargen.xml", "<r>a &lt; b &amp; c</r>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.Load(c.xml);
+        for (const Edit& e : c.edits)
+            ASSERT_TRUE(f.Edit(e.from, e.to));
+        EXPECT_TRUE(f.form.Write());
+        EXPECT_TRUE(f.prompter.all.empty()) << f.prompter.all.front();
+        EXPECT_EQ(f.ProjectFiles(), std::vector<std::string>{c.file});
+        EXPECT_EQ(test::ReadText(f.project() / c.file), c.expected);
+    }
+}
+
+TEST(XmlToolForm, AWriteThatCannotWriteSaysWhyAndLeavesTheFile) {
+    struct Case {
+        const char* what;
+        std::string from, to; // one edit, or none when from is empty
+        bool noProject;
+        bool folderGone;
+        std::string message;
+    } const cases[] = {
+        {"an element name with a blank", "Boud0 = 5", "Boud 0 = 5", false, false,
+         "The file was not written. \"Boud 0\" is not a valid XML name."},
+        {"an attribute without a name", "Type = 0", "= 5", false, false,
+         "The file was not written. \"\" is not a valid XML name."},
+        {"a name starting with a digit", "ParametriGenerali", "1st", false, false,
+         "The file was not written. \"1st\" is not a valid XML name."},
+        {"a control character in a value", "Positive = 1",
+         "Positive = 1\x01"
+         "2",
+         false, false,
+         "The file was not written. The value of \"Positive\" holds a character that XML cannot carry."},
+        {"a file name leading out of the project folder", "File: pargen.xml", "File: ../pargen.xml", false,
+         false, "The file was not written. \"../pargen.xml\" is not a file name in the project folder."},
+        {"no file name", "File: pargen.xml", "File:  ", false, false,
+         "The file was not written. \"\" is not a file name in the project folder."},
+        {"no project open", "", "", true, false, "The file was not written. No project is open."},
+        {"the project folder is gone", "", "", false, true,
+         "The file was not written. Cannot create file \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const std::string old = "<old/>";
+        test::WriteText(f.project() / "pargen.xml", old);
+        f.Load(kPargen);
+        if (!c.from.empty()) {
+            ASSERT_TRUE(f.Edit(c.from, c.to));
+        }
+        if (c.noProject) f.workspace.state.projectFolder.clear();
+        if (c.folderGone) std::filesystem::remove_all(f.project());
+
+        EXPECT_FALSE(f.form.Write());
+        ASSERT_EQ(f.prompter.errors.size(), 1u);
+        EXPECT_EQ(f.prompter.errors[0].substr(0, c.message.size()), c.message);
+        if (!c.folderGone) {
+            EXPECT_EQ(f.ProjectFiles(), std::vector<std::string>{"pargen.xml"});
+            EXPECT_EQ(test::ReadText(f.project() / "pargen.xml"), old);
+        }
+    }
+}
+
+TEST(XmlToolForm, AHundredThousandLevelsDeepReadAndWriteWithoutRecursion) {
+    const std::size_t depth = 100000;
+    std::string xml;
+    for (std::size_t i = 0; i < depth; ++i)
+        xml += "<a>";
+    for (std::size_t i = 0; i < depth; ++i)
+        xml += "</a>";
+    Fixture f;
+    f.Load(xml);
+    ASSERT_EQ(f.form.items().size(), depth + 1);
+    EXPECT_EQ(f.form.items().back().parent, depth - 1);
+    EXPECT_TRUE(f.form.Write());
+    std::string expected;
+    for (std::size_t i = 0; i + 1 < depth; ++i)
+        expected += "<a>";
+    expected += "<a/>";
+    for (std::size_t i = 0; i + 1 < depth; ++i)
+        expected += "</a>";
+    EXPECT_EQ(test::ReadText(f.project() / "pargen.xml"), expected);
+}
+
+} // namespace
+} // namespace zantor
