@@ -107,9 +107,10 @@ TEST(CommunicationForm, LoadCases) {
         EXPECT_EQ(test::FirstLines(f.prompter.messages), c.messages);
         // A reading error names the file on the line after the message.
         for (const std::string& m : f.prompter.messages) {
-            if (m.starts_with("Error in reading file XML"))
+            if (m.starts_with("Error in reading file XML")) {
                 EXPECT_NE(m.find("\nError in reading file \"" + f.pargen().string() + "\". "), std::string::npos)
                     << m;
+            }
         }
         EXPECT_EQ(f.workspace.networkType, 0);
     }
