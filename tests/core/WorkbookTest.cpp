@@ -14,12 +14,6 @@ using zantor::test::ReadText;
 using zantor::test::TempDir;
 using zantor::test::WriteText;
 
-// FreeXL 1.0.6 loses a few bytes inside freexl_open on some damaged .xls files, even when closed as it
-// asks; the leak checker of the sanitizer build is told to pass over that library alone.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfreexl.so\n";
-}
-
 namespace {
 
 const fs::path kFixtures = fs::path(ZANTOR_FIXTURES) / "workbook";
