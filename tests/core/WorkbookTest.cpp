@@ -14,12 +14,6 @@ using zantor::test::ReadText;
 using zantor::test::TempDir;
 using zantor::test::WriteText;
 
-// FreeXL 1.0.6 loses a few bytes inside freexl_open on some damaged .xls files, even when closed as it
-// asks; the leak checker of the sanitizer build is told to pass over that library alone.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfreexl.so\n";
-}
-
 namespace {
 
 const fs::path kFixtures = fs::path(ZANTOR_FIXTURES) / "workbook";
@@ -468,6 +462,9 @@ TEST(Workbook, RefusesWhatIsNotAReadableWorkbook) {
         {dir / "flipped.xlsx", "sheet2.xml"},
         {dir / "pk.xlsx", "the zip archive is damaged"},
         {dir / "ole.xls", "its compound file structure is damaged"},
+        {kFixtures / "record_length_overrun.xls",
+         "the .xls file is damaged (its reader stopped on signal 11)"},
+        {kFixtures / "sst_index_overrun.xls", "its Excel data is damaged (FreeXL error -2)"},
     };
     for (const Case& c : cases) {
         try {
@@ -489,6 +486,35 @@ TEST(Workbook, NamesTheMissingSheetExactly) {
     } catch (const AppError& e) {
         EXPECT_STREQ(e.what(),
                      ("Cannot read the workbook " + file.string() + ": it has no sheet 'sdo'").c_str());
+    }
+}
+
+// An .xls sheet is read from the file as it is when asked for, not as it was when opened.
+TEST(Workbook, XlsSheetOfAFileChangedSinceItWasOpened) {
+    struct Case {
+        const char* replacement; // nullptr: the file is deleted
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no_sdo_sheet.xls", "it changed while it was being read"},
+        {"record_length_overrun.xls", "the .xls file is damaged (its reader stopped on signal 11)"},
+        {nullptr, "the file cannot be opened"},
+    };
+    TempDir dir;
+    const fs::path file = dir / "t.xls";
+    for (const Case& c : cases) {
+        fs::copy_file(kFixtures / "sdo.xls", file, fs::copy_options::overwrite_existing);
+        const std::unique_ptr<WorkbookReader> reader = OpenWorkbook(file);
+        if (c.replacement)
+            fs::copy_file(kFixtures / c.replacement, file, fs::copy_options::overwrite_existing);
+        else
+            fs::remove(file);
+        try {
+            reader->ReadSheet("SDO");
+            ADD_FAILURE() << "read the sheet after " << (c.replacement ? c.replacement : "deletion");
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.what(), "Cannot read the workbook " + file.string() + ": " + c.reason);
+        }
     }
 }
 
