@@ -221,14 +221,27 @@ TEST(SdoForm, AWorkbookImportsAlikeAsXlsAndXlsx) {
     EXPECT_EQ(cancelled.Row(0, 0)[1], "kept");
 }
 
-TEST(SdoForm, AWorkbookWithoutTheSheetIsSaid) {
-    Fixture f;
-    f.form.Load();
-    f.chooser.fileAnswer = std::filesystem::path(ZANTOR_FIXTURES) / "workbook" / "no_sdo_sheet.xls";
-    EXPECT_TRUE(f.form.Import());
-    EXPECT_EQ(f.prompter.messages,
-              std::vector<std::string>{"The workbook \"" + f.chooser.fileAnswer->string() +
-                                       "\" has no sheet named \"sdo\", so nothing was imported."});
+TEST(SdoForm, AWorkbookWithoutTheSheetOrUnreadableIsSaidAndChangesNothing) {
+    const auto folder = std::filesystem::path(ZANTOR_FIXTURES) / "workbook";
+    struct Case {
+        const char* file;
+        std::string start; // of the message, after which the file's path may follow
+    } const cases[] = {
+        {"no_sdo_sheet.xls", "The workbook \""},
+        {"not_a_workbook.xls", "Cannot read the workbook "},
+        {"record_length_overrun.xls", "Cannot read the workbook "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Fixture f;
+        f.form.Load();
+        f.Put(0, 0, {"1", "kept"});
+        f.chooser.fileAnswer = folder / c.file;
+        EXPECT_TRUE(f.form.Import());
+        ASSERT_EQ(f.prompter.all.size(), 1u);
+        EXPECT_EQ(f.prompter.all[0].substr(0, c.start.size()), c.start);
+        EXPECT_EQ(f.Row(0, 0)[1], "kept");
+    }
 }
 
 } // namespace

@@ -39,9 +39,11 @@ ImportReport ImportRecords(const std::vector<workbook::Record>& records, ImportT
 
 ImportReport WorksheetImport(const std::filesystem::path& workbook, std::string_view tableName,
                              ImportTarget& target) {
-    target.ClearForImport();
+    // The workbook is read whole before anything is cleared, so a file that cannot be read or has no
+    // such sheet leaves the editor as it was.
     std::optional<workbook::Worksheet> sheet = workbook::ReadWorksheet(workbook, tableName);
     if (!sheet) return {};
+    target.ClearForImport();
     return ImportRecords(sheet->records, target);
 }
 

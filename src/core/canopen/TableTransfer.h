@@ -62,8 +62,9 @@ struct ImportReport {
 // Prepares the target and hands it the records in order, up to the first one it refuses.
 ImportReport ImportRecords(const std::vector<workbook::Record>& records, ImportTarget& target);
 
-// Clears the target, reads the table's sheet of the workbook and imports its records. Throws AppError
-// when the file is not a readable workbook (the target is cleared by then, as the import had begun).
+// Reads the table's sheet of the workbook, then clears the target and imports the sheet's records.
+// Throws AppError when the file is not a readable workbook; the target is then unchanged, as it is when
+// the workbook has no such sheet.
 ImportReport WorksheetImport(const std::filesystem::path& workbook, std::string_view tableName,
                              ImportTarget& target);
 
