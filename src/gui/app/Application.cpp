@@ -8,6 +8,8 @@
 #include "canopen/PdoWindow.h"
 #include "canopen/SdoForm.h"
 #include "canopen/SdoWindow.h"
+#include "canopen/StoredPdoForm.h"
+#include "canopen/StoredPdoWindow.h"
 #include "cobid/CobIdWindow.h"
 #include "firmware/DeviceUpdate.h"
 #include "firmware/GenerateFirmwareWindow.h"
@@ -26,8 +28,8 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     // The main window comes first: creating it restores the workspace every other window reads.
     main_ = std::make_unique<MainWindow>(*workspace_, prompter_, chooser_, shell_, executableFolder);
     // Then the others, each once, in this order: new-project dialog, about, generate firmware,
-    // communication settings, SDO access, PDO translation, COB-ID editor. Each is handed to the main
-    // window's targets below.
+    // communication settings, SDO access, PDO translation, stored PDO, COB-ID editor. Each is handed to
+    // the main window's targets below.
     newProjectForm_ = std::make_unique<NewProjectForm>(*workspace_, prompter_);
     newProject_ = std::make_unique<NewProjectDialog>(*newProjectForm_, main_.get());
     about_ = std::make_unique<AboutWindow>(main_->form(), main_.get());
@@ -40,6 +42,9 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     sdo_ = std::make_unique<SdoWindow>(*sdoForm_, prompter_, main_.get());
     pdoForm_ = std::make_unique<PdoForm>(*workspace_, prompter_, chooser_);
     pdo_ = std::make_unique<PdoWindow>(*pdoForm_, prompter_, main_.get());
+    // The stored-PDO editor comes right before the COB-ID editor, whatever is added ahead of it.
+    storedPdoForm_ = std::make_unique<StoredPdoForm>(*workspace_, prompter_, chooser_);
+    storedPdo_ = std::make_unique<StoredPdoWindow>(*storedPdoForm_, prompter_, main_.get());
     cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, main_.get());
 
     // A new project's default files, in the order they are written: pargen, sdo, emcydef, emcyword,
@@ -47,6 +52,11 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     newProjectForm_->AddDefaultFileWriter([this] { communicationForm_->Confirm(); });
     newProjectForm_->AddDefaultFileWriter([this] { sdoForm_->Save(); });
     newProjectForm_->AddDefaultFileWriter([this] { pdoForm_->Save(); });
+    // The last writer: no PDO of the new project has stored entries yet.
+    newProjectForm_->AddDefaultFileWriter([this] {
+        storedPdoForm_->ResetStoredPdoLists();
+        storedPdoForm_->Save();
+    });
 
     MainWindow::Targets targets;
     targets.about = about_.get();

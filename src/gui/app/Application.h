@@ -10,6 +10,7 @@ class NewProjectForm;
 class CommunicationForm;
 class SdoForm;
 class PdoForm;
+class StoredPdoForm;
 class Prompter;
 class Chooser;
 class Shell;
@@ -25,6 +26,7 @@ class NewProjectDialog;
 class CommunicationWindow;
 class SdoWindow;
 class PdoWindow;
+class StoredPdoWindow;
 
 // Every window of the program, created once in the start-up order and kept until the end.
 class Application {
@@ -41,6 +43,7 @@ public:
     CommunicationWindow& communicationWindow() { return *communication_; }
     SdoWindow& sdoWindow() { return *sdo_; }
     PdoWindow& pdoWindow() { return *pdo_; }
+    StoredPdoWindow& storedPdoWindow() { return *storedPdo_; }
 
 private:
     std::unique_ptr<Workspace> workspace_;
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<CommunicationForm> communicationForm_;
     std::unique_ptr<SdoForm> sdoForm_;
     std::unique_ptr<PdoForm> pdoForm_;
+    std::unique_ptr<StoredPdoForm> storedPdoForm_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<NewProjectDialog> newProject_;
     std::unique_ptr<AboutWindow> about_;
@@ -64,6 +68,7 @@ private:
     std::unique_ptr<CommunicationWindow> communication_;
     std::unique_ptr<SdoWindow> sdo_;
     std::unique_ptr<PdoWindow> pdo_;
+    std::unique_ptr<StoredPdoWindow> storedPdo_;
 };
 
 } // namespace zantor::gui
