@@ -545,10 +545,16 @@ TEST(StoredPdoForm, ImportAttachesEachRecordToThePdoItNames) {
     f.form.SelectPdo(0, 1);
     f.form.SelectEntry(0, 0);
     f.form.ClearForImport();
-    // The clear step empties the entry lists, edits and bytes only.
-    EXPECT_EQ(f.form.page(0).pdo, 1);
+    // The clear step empties the entry lists, edits and bytes; no PDO stays selected over labels that
+    // no longer match its entries, so "New SDO" and "Delete SDO" wait for a PDO to be clicked.
+    EXPECT_EQ(f.form.page(0).pdo, -1);
     EXPECT_TRUE(f.form.page(0).sdoLabels.empty());
     EXPECT_EQ(f.form.page(0).index, "");
+    EXPECT_EQ(f.Entries(0, 1).size(), 1u);
+    EXPECT_FALSE(f.form.DeleteEntry(0));
+    f.form.page(0).index = "0x7000";
+    f.form.page(0).subindex = "0";
+    EXPECT_FALSE(f.form.NewEntry(0));
     EXPECT_EQ(f.Entries(0, 1).size(), 1u);
 
     const std::vector<workbook::Record> records = {
@@ -566,7 +572,17 @@ TEST(StoredPdoForm, ImportAttachesEachRecordToThePdoItNames) {
     EXPECT_TRUE(f.Entries(0, 0).empty());
     EXPECT_EQ(f.Entries(0, 1), (Sdos{{"0x2002", "", "17"}}));
     EXPECT_EQ(f.Entries(1, 0), (Sdos{{"0x2000", "1", "52"}}));
+    EXPECT_EQ(f.form.SkippedRecordsMessage(),
+              "Records that name a PDO the table does not list were not imported: sheet row 3 (nrpdo 5).");
     EXPECT_TRUE(f.prompter.all.empty());
+
+    // The preparation step alone leaves no selection over the dropped entries either.
+    f.form.SelectPdo(1, 0);
+    f.form.SelectEntry(1, 0);
+    EXPECT_TRUE(canopen::ImportRecords({}, f.form).Complete());
+    EXPECT_EQ(f.form.page(1).pdo, -1);
+    EXPECT_TRUE(f.form.page(1).sdoLabels.empty());
+    EXPECT_EQ(f.form.SkippedRecordsMessage(), "");
 
     // An empty or missing nrpdo stops the import too.
     for (const workbook::Record& bad :

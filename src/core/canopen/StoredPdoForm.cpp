@@ -244,15 +244,23 @@ bool StoredPdoForm::Import() {
     if (!canopen::ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, kTableName, *this))
         return false;
     // Skipped records would otherwise vanish unnoticed at the next "OK".
-    if (!skippedRecords_.empty())
-        prompter_.Message(DroppedText("Records that name a PDO the table does not list were not imported:",
-                                      "sheet row", skippedRecords_));
+    if (std::string text = SkippedRecordsMessage(); !text.empty()) prompter_.Message(text);
     return true;
 }
 
+std::string StoredPdoForm::SkippedRecordsMessage() const {
+    if (skippedRecords_.empty()) return {};
+    return DroppedText("Records that name a PDO the table does not list were not imported:", "sheet row",
+                       skippedRecords_);
+}
+
 void StoredPdoForm::ClearForImport() {
-    for (Page& page : pages_)
+    for (Page& page : pages_) {
         ClearPage(page);
+        // The entry labels are gone, so a PDO left selected would let "New SDO" and "Delete SDO" act
+        // on positions the labels no longer match.
+        page.pdo = -1;
+    }
     skippedRecords_.clear();
 }
 
@@ -260,6 +268,10 @@ void StoredPdoForm::PrepareImport() {
     for (std::vector<TClPdo>& side : pdos_)
         for (TClPdo& pdo : side)
             pdo.sdos.clear();
+    for (Page& page : pages_) {
+        ClearPage(page);
+        page.pdo = -1;
+    }
     skippedRecords_.clear();
 }
 

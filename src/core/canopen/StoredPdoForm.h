@@ -125,8 +125,13 @@ public:
     // One line per stored entry: index, subindex, nrpdo, poscomp; side Can0 first, no title line.
     grid::CsvLines ExportLines() const;
 
-    // Import steps: the clear step empties the entry lists, edits and bytes of both pages; the
-    // preparation step drops every stored entry; each record adds one entry to the PDO it names.
+    // What "Import" tells of the records the last import skipped because they name a PDO the table
+    // does not list; empty when there were none.
+    std::string SkippedRecordsMessage() const;
+
+    // Import steps: the clear step empties the entry lists, edits and bytes of both pages and selects
+    // no PDO; the preparation step drops every stored entry; each record adds one entry to the PDO it
+    // names.
     void ClearForImport() override;
     void PrepareImport() override;
     void TakeRecord(const workbook::Record& record) override;
