@@ -158,6 +158,8 @@ private slots:
             ClickRow(pdos, 0);
             QCOMPARE(sdos->item(0)->text(), QString("Sdo0"));
 
+            Child<QPushButton>(window, "Button1")->click();
+            QCOMPARE(test::ReadText(project / "sdopdo.csv"), std::string("0x3001,0,1,52,\r\n"));
             Child<QPushButton>(window, "BitBtn1")->click();
         });
         QCOMPARE(result, int(QDialog::Accepted));
