@@ -46,6 +46,19 @@ public:
     bool Confirm(const std::string&) override { return true; }
 };
 
+// Benchmarks never browse: any dialog is cancelled.
+class NoChooser : public Chooser {
+public:
+    std::optional<std::filesystem::path>
+    BrowseFolder(const std::filesystem::path&, const std::filesystem::path&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> OpenFile(const std::string&, const std::filesystem::path&,
+                                                  const std::string&) override {
+        return std::nullopt;
+    }
+};
+
 // Keeps the medians so the ratios can be printed once every benchmark has run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -36,17 +36,7 @@ void SdoFormSave(benchmark::State& state) {
     Workspace workspace;
     workspace.SetProjectFolder(folder.path().string());
     bench::LoggingPrompter prompter;
-    struct NoChooser : Chooser {
-        std::optional<std::filesystem::path> BrowseFolder(const std::filesystem::path&,
-                                                          const std::filesystem::path&,
-                                                          const std::string&) override {
-            return std::nullopt;
-        }
-        std::optional<std::filesystem::path> OpenFile(const std::string&, const std::filesystem::path&,
-                                                      const std::string&) override {
-            return std::nullopt;
-        }
-    } chooser;
+    bench::NoChooser chooser;
     SdoForm form(workspace, prompter, chooser);
     form.Load();
     FillFull(form);

@@ -2,6 +2,7 @@
 
 #include "canopen/PdoForm.h"
 #include "canopen/SdoForm.h"
+#include "canopen/StoredPdoForm.h"
 #include "canopen/TableTransfer.h"
 #include "platform/AppError.h"
 #include "platform/Ports.h"
@@ -46,6 +47,7 @@ const std::map<std::string, EditorFactory>& Editors() {
     static const std::map<std::string, EditorFactory> editors = {
         {SdoForm::kTableName, Factory<SdoForm>()},
         {PdoForm::kTableName, Factory<PdoForm>()},
+        {StoredPdoForm::kTableName, Factory<StoredPdoForm>()},
     };
     return editors;
 }
@@ -105,6 +107,8 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
         throw AppError(canopen::ImportMessage(report, options->workbook, options->table) +
                        " The project file was not changed.");
     }
+    if (std::string skipped = session.editor->SkippedRecordsMessage(); !skipped.empty())
+        throw AppError(skipped + " The project file was not changed.");
     session.editor->Save();
     std::cout << report.taken << " records taken\n";
     exitCode = kDone;

@@ -219,6 +219,9 @@ TEST(Cli, TableImportAndExport) {
          "table import --project P --table sdo '" + (workbooks / "not_a_workbook.xls").string() + "'", 1, "",
          "Cannot read the workbook ", false},
         {"unknown table", "table export --project P --table cobid", 1, "", "zantor-cli: --table: ", false},
+        {"stored PDO entries stopping at a PDO number 0",
+         "table import --project P --table sdopdo '" + (workbooks / "sdopdo.xlsx").string() + "'", 1, "",
+         "File PDO XML not found\nFile SDOPDO XML not found\nThe import stopped at sheet row 6", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

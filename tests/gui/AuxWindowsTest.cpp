@@ -81,18 +81,16 @@ private slots:
         for (QObject* child : f.app->mainWindow().children())
             if (auto* dialog = qobject_cast<QDialog*>(child)) order << dialog->objectName();
         QCOMPARE(order, QStringList({"TFsaveproj", "TFHelp", "TFAbout", "TFSELstringhe", "TFModifyFileSx",
-                                     "TFpargen", "TFsdo", "TFpdo", "TFXML", "TFCanCobID"}));
+                                     "TFpargen", "TFsdo", "TFpdo", "TFXML", "TFInfopdo", "TFCanCobID"}));
     }
 
     void showOpensEachNamedWindowAndNothingForAnUnknownName() {
         Fixture f;
         QCOMPARE(gui::Application::ShowNames(),
-                 (std::vector<std::string>{"sdo", "rpdodef", "xml", "strings", "help"}));
-        const std::pair<const char*, const char*> windows[] = {{"sdo", "TFsdo"},
-                                                               {"rpdodef", "TFpdo"},
-                                                               {"xml", "TFXML"},
-                                                               {"strings", "TFSELstringhe"},
-                                                               {"help", "TFHelp"}};
+                 (std::vector<std::string>{"sdo", "rpdodef", "sdopdo", "xml", "strings", "help"}));
+        const std::pair<const char*, const char*> windows[] = {
+            {"sdo", "TFsdo"}, {"rpdodef", "TFpdo"},         {"sdopdo", "TFInfopdo"},
+            {"xml", "TFXML"}, {"strings", "TFSELstringhe"}, {"help", "TFHelp"}};
         for (const auto& [name, objectName] : windows)
             WhileShown(*f.app, name,
                        [objectName](QDialog& w) { QCOMPARE(w.objectName(), QString(objectName)); });

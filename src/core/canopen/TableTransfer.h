@@ -34,6 +34,8 @@ public:
     virtual void PrepareImport() {}
     // Takes one record; throws AppError to stop the import there.
     virtual void TakeRecord(const workbook::Record& record) = 0;
+    // After an import: which records were passed over without stopping it; empty when none was.
+    virtual std::string SkippedRecordsMessage() const { return {}; }
 };
 
 // What every CANopen table editor offers, so the desktop program and the command line drive them alike.

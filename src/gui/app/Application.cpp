@@ -8,6 +8,8 @@
 #include "canopen/PdoWindow.h"
 #include "canopen/SdoForm.h"
 #include "canopen/SdoWindow.h"
+#include "canopen/StoredPdoForm.h"
+#include "canopen/StoredPdoWindow.h"
 #include "cobid/CobIdWindow.h"
 #include "firmware/DeviceUpdate.h"
 #include "firmware/GenerateFirmwareWindow.h"
@@ -28,8 +30,8 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     : workspace_(std::make_unique<Workspace>()), prompter_(prompter), chooser_(chooser), shell_(shell) {
     // The main window comes first: creating it restores the workspace every other window reads.
     main_ = std::make_unique<MainWindow>(*workspace_, prompter_, chooser_, shell_, executableFolder);
-    // Then every other window once, in the program's start-up order; the stored-PDO editor takes
-    // the place marked below as it is added.
+    // Then every other window once, in the program's start-up order; the EMCY editors take the
+    // place marked below as they are added.
     newProjectForm_ = std::make_unique<NewProjectForm>(*workspace_, prompter_);
     newProject_ = std::make_unique<NewProjectDialog>(*newProjectForm_, main_.get());
     help_ = std::make_unique<HelpWindow>(*workspace_, prompter_, main_.get());
@@ -46,7 +48,9 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     pdo_ = std::make_unique<PdoWindow>(*pdoForm_, prompter_, main_.get());
     // Here: the EMCY and EMCY word editors.
     xmlTool_ = std::make_unique<XmlToolWindow>(*workspace_, prompter_, chooser_, *newProject_, main_.get());
-    // Here: the stored-PDO editor.
+    // The stored-PDO editor comes right before the COB-ID editor, whatever is added ahead of it.
+    storedPdoForm_ = std::make_unique<StoredPdoForm>(*workspace_, prompter_, chooser_);
+    storedPdo_ = std::make_unique<StoredPdoWindow>(*storedPdoForm_, prompter_, main_.get());
     cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, main_.get());
 
     // A new project's default files, in the order they are written: pargen, sdo, emcydef, emcyword,
@@ -54,6 +58,11 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     newProjectForm_->AddDefaultFileWriter([this] { communicationForm_->Confirm(); });
     newProjectForm_->AddDefaultFileWriter([this] { sdoForm_->Save(); });
     newProjectForm_->AddDefaultFileWriter([this] { pdoForm_->Save(); });
+    // The last writer: no PDO of the new project has stored entries yet.
+    newProjectForm_->AddDefaultFileWriter([this] {
+        storedPdoForm_->ResetStoredPdoLists();
+        storedPdoForm_->Save();
+    });
 
     MainWindow::Targets targets;
     targets.about = about_.get();
@@ -82,6 +91,7 @@ struct ShowableWindow {
 const ShowableWindow kShowable[] = {
     {"sdo", [](Application& a) -> QDialog* { return &a.sdoWindow(); }},
     {"rpdodef", [](Application& a) -> QDialog* { return &a.pdoWindow(); }},
+    {"sdopdo", [](Application& a) -> QDialog* { return &a.storedPdoWindow(); }},
     {"xml", [](Application& a) -> QDialog* { return &a.xmlToolWindow(); }},
     {"strings", [](Application& a) -> QDialog* { return &a.selectStringWindow(); }},
     {"help", [](Application& a) -> QDialog* { return &a.helpWindow(); }},

@@ -14,6 +14,7 @@ class NewProjectForm;
 class CommunicationForm;
 class SdoForm;
 class PdoForm;
+class StoredPdoForm;
 class Prompter;
 class Chooser;
 class Shell;
@@ -32,6 +33,7 @@ class PdoWindow;
 class HelpWindow;
 class SelectStringWindow;
 class XmlToolWindow;
+class StoredPdoWindow;
 
 // Every window of the program, created once in the start-up order and kept until the end.
 class Application {
@@ -58,6 +60,7 @@ public:
     QDialog* showableWindow(std::string_view name);
     // Shows the named window modally over the main window; false (nothing shown) for an unknown name.
     bool showWindow(std::string_view name);
+    StoredPdoWindow& storedPdoWindow() { return *storedPdo_; }
 
 private:
     std::unique_ptr<Workspace> workspace_;
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<CommunicationForm> communicationForm_;
     std::unique_ptr<SdoForm> sdoForm_;
     std::unique_ptr<PdoForm> pdoForm_;
+    std::unique_ptr<StoredPdoForm> storedPdoForm_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<NewProjectDialog> newProject_;
     std::unique_ptr<HelpWindow> help_;
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<CommunicationWindow> communication_;
     std::unique_ptr<SdoWindow> sdo_;
     std::unique_ptr<PdoWindow> pdo_;
+    std::unique_ptr<StoredPdoWindow> storedPdo_;
 };
 
 } // namespace zantor::gui

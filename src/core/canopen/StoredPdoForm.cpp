@@ -1,0 +1,443 @@
+#include "canopen/StoredPdoForm.h"
+
+#include "grid/XmlRows.h"
+#include "platform/AppError.h"
+#include "platform/Ports.h"
+#include "text/IntegerText.h"
+#include "workspace/Workspace.h"
+#include "xmlfile/XmlFile.h"
+
+#include <algorithm>
+
+namespace zantor {
+
+namespace {
+
+constexpr std::int32_t kSideBit = 128;
+// A message lists this many dropped rows, then counts the rest.
+constexpr std::size_t kListedRows = 10;
+
+grid::Schema Attributes(std::initializer_list<const char*> names) {
+    grid::Schema schema;
+    for (const char* name : names)
+        schema.columns.push_back({.title = name, .attribute = name});
+    return schema;
+}
+
+// The attributes read, in the order they are needed.
+const grid::Schema& SdoAccessSchema() {
+    static const grid::Schema schema = Attributes({"IndexA", "SubindexA", "conf"});
+    return schema;
+}
+
+const grid::Schema& PdoSchema() {
+    static const grid::Schema schema = Attributes({"en_bypass", "cobid"});
+    return schema;
+}
+
+// Also the attribute order sdopdo.xml is written in.
+const grid::Schema& StoredSchema() {
+    static const grid::Schema schema = Attributes({"index", "subindex", "nrpdo", "poscomp"});
+    return schema;
+}
+
+void ShowRead(Prompter& prompter, const xml::ReadResult& result, const char* notFound,
+              const char* readError) {
+    if (std::string text = xml::ReadMessage(result, {notFound, readError}); !text.empty())
+        prompter.Message(text);
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string EntryName(std::size_t side, const TClPdo& pdo, std::size_t entry) {
+    return "entry Sdo" + std::to_string(entry) + " of PDO " + pdo.cobid + " on page " +
+           Quoted(StoredPdoForm::kPageCaptions[side]);
+}
+
+} // namespace
+
+StoredPdoForm::StoredPdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
+    : workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
+
+void StoredPdoForm::ResetStoredPdoLists() {
+    for (std::size_t side = 0; side < kSideCount; ++side) {
+        pdos_[side].clear();
+        // The pages show these lists, so no selection may outlive them.
+        ClearPage(pages_[side]);
+        pages_[side].pdo = -1;
+    }
+}
+
+void StoredPdoForm::ClearPage(Page& page) {
+    page.sdoLabels.clear();
+    page.entry = -1;
+    page.index.clear();
+    page.subindex.clear();
+    page.msb = 0;
+    page.lsb = 0;
+}
+
+std::vector<std::string> StoredPdoForm::PdoLabels(std::size_t side) const {
+    std::vector<std::string> labels;
+    for (const TClPdo& pdo : pdos_[side])
+        labels.push_back(pdo.cobid);
+    return labels;
+}
+
+void StoredPdoForm::Load() {
+    for (Page& page : pages_) {
+        ClearPage(page);
+        page.pdo = -1;
+    }
+    ReadSdoAccess();
+    ReadPdos();
+    ReadStoredEntries();
+}
+
+void StoredPdoForm::ReadSdoAccess() {
+    // Emptied whether or not the file is there, so no list of an earlier project is checked against.
+    for (std::vector<TClSdo>& list : sdoAccess_)
+        list.clear();
+    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.sdo, [this](pugi::xml_node root) {
+        std::optional<grid::ReadStop> stop =
+            grid::ReadRows(root, SdoAccessSchema(), [this](const grid::RowRecord& row) {
+                if (!row.Complete()) return true;
+                const std::int32_t conf = IntegerText::Strict(row.values[2]);
+                sdoAccess_[conf & 1].push_back({row.values[0], row.values[1], {}});
+                return true;
+            });
+        if (stop) throw AppError(grid::DescribeStop(*stop, "sdo"));
+    });
+    ShowRead(prompter_, result, kSdoNotFound, kSdoReadError);
+}
+
+void StoredPdoForm::ReadPdos() {
+    // Emptied whether or not the file is there, so no PDO of an earlier project takes this one's entries.
+    ResetStoredPdoLists();
+    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.rpdodef, [this](pugi::xml_node root) {
+        std::optional<grid::ReadStop> stop =
+            grid::ReadRows(root, PdoSchema(), [this](const grid::RowRecord& row) {
+                if (!row.Complete()) return true;
+                // Bit 1 clear is "PDO From Can1 to Can0", whose PDOs side Can0 stores.
+                std::vector<TClPdo>& side = pdos_[(IntegerText::Strict(row.values[0]) & 2) ? 1 : 0];
+                side.push_back({row.values[1], int(side.size()) + 1, {}});
+                return true;
+            });
+        if (stop) throw AppError(grid::DescribeStop(*stop, "rpdodef"));
+    });
+    ShowRead(prompter_, result, kPdoNotFound, kPdoReadError);
+}
+
+bool StoredPdoForm::Attach(std::int32_t nrpdo, TClSdo entry) {
+    const std::int32_t n = nrpdo & kMaxPdoNumber;
+    if (n == 0)
+        throw AppError("nrpdo " + std::to_string(nrpdo) + " names PDO number 0; PDOs are numbered from 1");
+    std::vector<TClPdo>& side = pdos_[(nrpdo & kSideBit) ? 1 : 0];
+    if (std::size_t(n) > side.size()) return false;
+    side[n - 1].sdos.push_back(std::move(entry));
+    return true;
+}
+
+void StoredPdoForm::ReadStoredEntries() {
+    std::vector<Dropped> dropped;
+    const xml::ReadResult result =
+        xml::ReadFile(workspace_.state.paths.sdopdo, [this, &dropped](pugi::xml_node root) {
+            std::optional<grid::ReadStop> stop =
+                grid::ReadRows(root, StoredSchema(), [this, &dropped](const grid::RowRecord& row) {
+                    if (!row.Complete()) return true;
+                    const std::int32_t nrpdo = IntegerText::Strict(row.values[2]);
+                    if (!Attach(nrpdo, {row.values[0], row.values[1], row.values[3]}))
+                        dropped.push_back({row.position + 1, nrpdo});
+                    return true;
+                });
+            if (stop) throw AppError(grid::DescribeStop(*stop, kTableName));
+        });
+    ShowRead(prompter_, result, kSdoPdoNotFound, kSdoPdoReadError);
+    // Such rows have no PDO to be shown under, and the next "OK" would erase them unseen.
+    if (!dropped.empty())
+        prompter_.Message(DroppedText("Stored entries that name a PDO rpdodef.xml does not list are not "
+                                      "shown, and \"OK\" will leave them out of sdopdo.xml:",
+                                      "row", dropped));
+}
+
+std::string StoredPdoForm::DroppedText(const char* lead, const char* rowName,
+                                       const std::vector<Dropped>& dropped) {
+    std::string text = lead;
+    for (std::size_t i = 0; i < dropped.size() && i < kListedRows; ++i)
+        text += (i ? ", " : " ") + std::string(rowName) + " " + std::to_string(dropped[i].row) + " (nrpdo " +
+                std::to_string(dropped[i].nrpdo) + ")";
+    if (dropped.size() > kListedRows)
+        text += " and " + std::to_string(dropped.size() - kListedRows) + " more";
+    return text + ".";
+}
+
+std::string StoredPdoForm::Nrpdo(std::size_t side, const TClPdo& pdo) const {
+    if (pdo.number < 1 || pdo.number > kMaxPdoNumber)
+        throw AppError("The PDO " + pdo.cobid + " on page " + Quoted(kPageCaptions[side]) + " is number " +
+                       std::to_string(pdo.number) + " of its side, but sdopdo.xml numbers only PDOs 1 to " +
+                       std::to_string(kMaxPdoNumber) + ", so its stored entries cannot be kept.");
+    return std::to_string(pdo.number + (side == 1 ? kSideBit : 0));
+}
+
+void StoredPdoForm::Save() {
+    struct Item {
+        std::int32_t index;
+        std::int32_t subindex;
+        std::size_t pdo;
+        std::size_t entry;
+    };
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(kTableName);
+    for (std::size_t side = 0; side < kSideCount; ++side) {
+        const std::vector<TClPdo>& pdos = pdos_[side];
+        std::vector<Item> items;
+        std::vector<std::string> nrpdo(pdos.size());
+        for (std::size_t p = 0; p < pdos.size(); ++p) {
+            if (!pdos[p].sdos.empty()) nrpdo[p] = Nrpdo(side, pdos[p]);
+            for (std::size_t s = 0; s < pdos[p].sdos.size(); ++s) {
+                const TClSdo& sdo = pdos[p].sdos[s];
+                auto value = [&](const std::string& text, const char* field) {
+                    if (std::optional<std::int32_t> v = IntegerText::Parse(text)) return *v;
+                    throw AppError(IntegerText::InvalidMessage(text) + "\nThe " + field + " of " +
+                                   EntryName(side, pdos[p], s) + " must be an integer; nothing was written.");
+                };
+                items.push_back({value(sdo.index, "index"), value(sdo.subindex, "subindex"), p, s});
+            }
+        }
+        // Stable, so equal pairs keep PDO order, then entry order.
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.index != b.index ? a.index < b.index : a.subindex < b.subindex;
+        });
+        for (const Item& item : items) {
+            const TClSdo& sdo = pdos[item.pdo].sdos[item.entry];
+            const std::array<std::string, 4> values = {sdo.index, sdo.subindex, nrpdo[item.pdo], sdo.poscomp};
+            grid::AppendRow(root, StoredSchema(), values);
+        }
+    }
+    xml::Save(doc, workspace_.state.paths.sdopdo);
+}
+
+bool StoredPdoForm::Ok() {
+    return RunReported(prompter_, [this] { Save(); });
+}
+
+grid::CsvLines StoredPdoForm::ExportLines() const {
+    grid::CsvLines lines;
+    for (std::size_t side = 0; side < kSideCount; ++side) {
+        for (const TClPdo& pdo : pdos_[side]) {
+            if (pdo.sdos.empty()) continue;
+            const std::string nrpdo = Nrpdo(side, pdo);
+            for (const TClSdo& sdo : pdo.sdos)
+                lines.push_back({sdo.index, sdo.subindex, nrpdo, sdo.poscomp});
+        }
+    }
+    return lines;
+}
+
+void StoredPdoForm::Export() {
+    canopen::TableExport(workspace_.state.projectFolder, kTableName, ExportLines());
+}
+
+bool StoredPdoForm::Import() {
+    // Only what this import skipped is told, also when it did not get as far as clearing.
+    skippedRecords_.clear();
+    if (!canopen::ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, kTableName, *this))
+        return false;
+    // Skipped records would otherwise vanish unnoticed at the next "OK".
+    if (std::string text = SkippedRecordsMessage(); !text.empty()) prompter_.Message(text);
+    return true;
+}
+
+std::string StoredPdoForm::SkippedRecordsMessage() const {
+    if (skippedRecords_.empty()) return {};
+    return DroppedText("Records that name a PDO the table does not list were not imported:", "sheet row",
+                       skippedRecords_);
+}
+
+void StoredPdoForm::ClearForImport() {
+    for (Page& page : pages_) {
+        ClearPage(page);
+        // The entry labels are gone, so a PDO left selected would let "New SDO" and "Delete SDO" act
+        // on positions the labels no longer match.
+        page.pdo = -1;
+    }
+    skippedRecords_.clear();
+}
+
+void StoredPdoForm::PrepareImport() {
+    for (std::vector<TClPdo>& side : pdos_)
+        for (TClPdo& pdo : side)
+            pdo.sdos.clear();
+    for (Page& page : pages_) {
+        ClearPage(page);
+        page.pdo = -1;
+    }
+    skippedRecords_.clear();
+}
+
+void StoredPdoForm::TakeRecord(const workbook::Record& record) {
+    const std::int32_t nrpdo = canopen::ColumnInteger(record, 3);
+    TClSdo entry{canopen::ColumnText(record, 1), canopen::ColumnText(record, 2),
+                 canopen::ColumnText(record, 4)};
+    if (!Attach(nrpdo, std::move(entry))) skippedRecords_.push_back({record.sheetRow, nrpdo});
+}
+
+bool StoredPdoForm::ValidateStoredSdo(std::size_t side, const std::string& index, const std::string& subindex,
+                                      int pdoPosition, int entryPosition) {
+    const std::string page = Quoted(kPageCaptions[side]);
+    // A pair that is no number could never be saved, so it is refused here rather than at "OK".
+    auto typed = [&](const std::string& text, const char* field) -> std::optional<std::int32_t> {
+        std::optional<std::int32_t> v = IntegerText::Parse(text);
+        if (!v)
+            prompter_.Error(IntegerText::InvalidMessage(text) + "\nType an integer as the SDO " + field +
+                            " on page " + page + "; nothing was stored.");
+        return v;
+    };
+    const std::optional<std::int32_t> wantIndex = typed(index, "index");
+    if (!wantIndex) return false;
+    const std::optional<std::int32_t> wantSubindex = typed(subindex, "subindex");
+    if (!wantSubindex) return false;
+
+    // Whether an existing pair equals the typed one; nullopt (after telling the user) when it is no number.
+    auto same = [&](const TClSdo& sdo, const std::string& owner) -> std::optional<bool> {
+        const std::array<std::pair<const std::string*, std::int32_t>, 2> fields = {
+            {{&sdo.index, *wantIndex}, {&sdo.subindex, *wantSubindex}}};
+        for (const auto& [text, want] : fields) {
+            std::optional<std::int32_t> v = IntegerText::Parse(*text);
+            if (!v) {
+                prompter_.Error(
+                    IntegerText::InvalidMessage(*text) + "\nThe " + owner +
+                    " holds no number pair to compare with; correct it first. Nothing was stored.");
+                return std::nullopt;
+            }
+            if (*v != want) return false;
+        }
+        return true;
+    };
+
+    for (const TClSdo& access : sdoAccess_[side]) {
+        std::optional<bool> equal =
+            same(access, "SDO access entry with index " + Quoted(access.index) + " and subindex " +
+                             Quoted(access.subindex) + " in \"Set SDO Access\"");
+        if (!equal) return false;
+        if (*equal) {
+            prompter_.Message(kSdoExists);
+            return false;
+        }
+    }
+    const std::vector<TClPdo>& pdos = pdos_[side];
+    for (std::size_t p = 0; p < pdos.size(); ++p) {
+        for (std::size_t s = 0; s < pdos[p].sdos.size(); ++s) {
+            if (int(p) == pdoPosition && int(s) == entryPosition) continue;
+            std::optional<bool> equal = same(pdos[p].sdos[s], EntryName(side, pdos[p], s));
+            if (!equal) return false;
+            if (*equal) {
+                prompter_.Message(kNotValid);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TClPdo* StoredPdoForm::SelectedPdo(std::size_t side) {
+    const int p = pages_[side].pdo;
+    return p >= 0 && std::size_t(p) < pdos_[side].size() ? &pdos_[side][p] : nullptr;
+}
+
+void StoredPdoForm::SelectPdo(std::size_t side, int position) {
+    Page& page = pages_[side];
+    ClearPage(page);
+    page.pdo = position >= 0 && std::size_t(position) < pdos_[side].size() ? position : -1;
+    if (const TClPdo* pdo = SelectedPdo(side))
+        for (std::size_t s = 0; s < pdo->sdos.size(); ++s)
+            page.sdoLabels.push_back("Sdo" + std::to_string(s));
+}
+
+void StoredPdoForm::ShowPoscomp(std::size_t side, const std::string& poscomp) {
+    Page& page = pages_[side];
+    const std::optional<std::int32_t> v = IntegerText::Parse(poscomp);
+    const int msb = v ? (*v >> 4) & 15 : 0, lsb = v ? *v & 15 : 0;
+    if (v && *v >= 0 && *v <= 255 && msb <= 8 && lsb <= 8) {
+        page.msb = msb;
+        page.lsb = lsb;
+        return;
+    }
+    page.msb = 0;
+    page.lsb = 0;
+    prompter_.Message("The poscomp " + Quoted(poscomp) +
+                      " of this entry names no PDO bytes the radio groups can show, so both show \"none\".");
+}
+
+void StoredPdoForm::SelectEntry(std::size_t side, int position) {
+    Page& page = pages_[side];
+    const TClPdo* pdo = SelectedPdo(side);
+    if (!pdo || position < 0 || std::size_t(position) >= pdo->sdos.size()) {
+        page.entry = -1;
+        return;
+    }
+    page.entry = position;
+    const TClSdo& sdo = pdo->sdos[position];
+    page.index = sdo.index;
+    page.subindex = sdo.subindex;
+    ShowPoscomp(side, sdo.poscomp);
+}
+
+TClSdo StoredPdoForm::TypedEntry(std::size_t side) const {
+    const Page& page = pages_[side];
+    return {page.index, page.subindex, std::to_string(page.msb * 16 + page.lsb)};
+}
+
+bool StoredPdoForm::NewEntry(std::size_t side) {
+    TClPdo* pdo = SelectedPdo(side);
+    if (!pdo) return false;
+    Page& page = pages_[side];
+    if (!ValidateStoredSdo(side, page.index, page.subindex, -1, -1)) return false;
+    pdo->sdos.push_back(TypedEntry(side));
+    page.sdoLabels.push_back("Sdo" + std::to_string(page.sdoLabels.size()));
+    page.entry = int(page.sdoLabels.size()) - 1;
+    return true;
+}
+
+bool StoredPdoForm::ModifyEntry(std::size_t side) {
+    TClPdo* pdo = SelectedPdo(side);
+    Page& page = pages_[side];
+    if (!pdo || page.entry < 0 || std::size_t(page.entry) >= pdo->sdos.size()) return false;
+    if (!ValidateStoredSdo(side, page.index, page.subindex, page.pdo, page.entry)) return false;
+    pdo->sdos[page.entry] = TypedEntry(side);
+    return true;
+}
+
+bool StoredPdoForm::DeleteEntry(std::size_t side) {
+    TClPdo* pdo = SelectedPdo(side);
+    Page& page = pages_[side];
+    if (!pdo || page.entry < 0 || std::size_t(page.entry) >= pdo->sdos.size()) return false;
+    pdo->sdos.erase(pdo->sdos.begin() + page.entry);
+    // The other labels keep their texts until the PDO is clicked again.
+    page.sdoLabels.erase(page.sdoLabels.begin() + page.entry);
+    page.entry = -1;
+    return true;
+}
+
+void StoredPdoForm::CopyEntry(std::size_t side) {
+    pages_[side].clipboard = TypedEntry(side);
+}
+
+bool StoredPdoForm::PasteEntry(std::size_t side) {
+    Page& page = pages_[side];
+    if (!page.clipboard) {
+        prompter_.Message("Nothing to paste on page " + Quoted(kPageCaptions[side]) +
+                          ": \"Copy SDO\" an entry first.");
+        return false;
+    }
+    page.index = page.clipboard->index;
+    page.subindex = page.clipboard->subindex;
+    const std::int32_t poscomp = IntegerText::Strict(page.clipboard->poscomp);
+    page.lsb = poscomp & 15;
+    page.msb = (poscomp >> 4) & 15;
+    return true;
+}
+
+} // namespace zantor

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "canopen/TableTransfer.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zantor {
+
+class Chooser;
+class Prompter;
+class Workspace;
+
+// One stored SDO entry of a PDO; the texts as typed or read.
+struct TClSdo {
+    std::string index;
+    std::string subindex;
+    // Msb x 16 + Lsb, each nibble 0 for "none" or 1 to 8 for "B1" to "B8".
+    std::string poscomp;
+
+    bool operator==(const TClSdo&) const = default;
+};
+
+// One PDO of a side, as rpdodef.xml lists it, with the entries stored for it.
+struct TClPdo {
+    std::string cobid;
+    int number = 0; // 1-based position among the PDOs of its side
+    std::vector<TClSdo> sdos;
+
+    bool operator==(const TClPdo&) const = default;
+};
+
+// "Define Store PDO": per PDO of rpdodef.xml, the SDO entries its bytes are translated into, stored in
+// sdopdo.xml. Side 0 is page "Can0" (controls A), side 1 page "Can1" (controls B).
+class StoredPdoForm : public canopen::TableEditor {
+public:
+    static constexpr const char* kTableName = "sdopdo";
+    static constexpr const char* kCaption = "Define Store PDO";
+    static constexpr std::size_t kSideCount = 2;
+    static constexpr std::array<const char*, kSideCount> kPageCaptions = {"Can0", "Can1"};
+    // The items of the four radio groups.
+    static constexpr std::array<const char*, 9> kByteItems = {"none", "B1", "B2", "B3", "B4",
+                                                              "B5",   "B6", "B7", "B8"};
+    // nrpdo holds the side in bit 7 and the PDO number in the seven bits below.
+    static constexpr int kMaxPdoNumber = 127;
+
+    static constexpr const char* kSdoNotFound = "File SDO XML not found";
+    static constexpr const char* kSdoReadError = "Error in reading file SDO XML";
+    static constexpr const char* kPdoNotFound = "File PDO XML not found";
+    static constexpr const char* kPdoReadError = "Error in reading file PDO XML";
+    static constexpr const char* kSdoPdoNotFound = "File SDOPDO XML not found";
+    static constexpr const char* kSdoPdoReadError = "Error in reading file SDOPDO XML";
+    static constexpr const char* kSdoExists = "Index or Subindex Not Valid,Sdo Already Exists";
+    static constexpr const char* kNotValid = "Index or Subindex Not Valid";
+
+    // What the controls of one page hold.
+    struct Page {
+        int pdo = -1;                       // selected item of LPdoCan, -1 for none
+        std::vector<std::string> sdoLabels; // items of LSdoCan
+        int entry = -1;                     // selected item of LSdoCan, -1 for none
+        std::string index;                  // Eindex
+        std::string subindex;               // Esubindex
+        int msb = 0;                        // PoscompMsb item: 0 "none", 1 to 8 "B1" to "B8"
+        int lsb = 0;                        // PoscompLsb item
+        // Filled by "Copy SDO", read by "Paste SDO"; empty until the first copy.
+        std::optional<TClSdo> clipboard;
+    };
+
+    StoredPdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
+
+    const char* TableName() const override { return kTableName; }
+
+    // Both sides without PDOs (and so without stored entries).
+    void ResetStoredPdoLists();
+    // Each showing: clears the pages, then reads sdo.xml, rpdodef.xml and sdopdo.xml in this order,
+    // each with its own message when missing or unreadable; a failed file does not stop the next.
+    void Load() override;
+    // "OK" and project creation: writes every stored entry, each side ascending by (index, subindex).
+    // Throws AppError, naming the entry, for an index or subindex that is no integer, and when the file
+    // cannot be written; nothing is written then.
+    void Save() override;
+    // "OK": Save, its failure reported; true when the window may close.
+    bool Ok();
+    // "Export": writes sdopdo.csv into the project folder; throws AppError when it cannot.
+    void Export() override;
+    // "Import": replaces the stored entries by a workbook's "sdopdo" sheet; false when the user cancelled.
+    bool Import();
+
+    // Accepts the (index, subindex) pair for the side unless it is a virtual index of the side's SDO
+    // access entries or stored under any PDO of the side, the entry at (pdoPosition, entryPosition)
+    // excepted (-1, -1 for a new entry). Shows why when it refuses, also for a text that is no integer.
+    bool ValidateStoredSdo(std::size_t side, const std::string& index, const std::string& subindex,
+                           int pdoPosition, int entryPosition);
+
+    // Page commands; each acts on the page's controls and lists, and tells the user itself.
+    // A click on a PDO: lists its entries, empties the edits and sets both bytes to "none".
+    void SelectPdo(std::size_t side, int position);
+    // A click on an entry: shows it in the edits and the radio groups.
+    void SelectEntry(std::size_t side, int position);
+    // "New SDO": appends the edits' entry to the selected PDO; true when it was stored.
+    bool NewEntry(std::size_t side);
+    // "Modify SDO": overwrites the selected entry with the edits; true when it was stored.
+    bool ModifyEntry(std::size_t side);
+    // "Delete SDO": removes the selected entry; true when one was removed.
+    bool DeleteEntry(std::size_t side);
+    // "Copy SDO": the edits and bytes into the page's clipboard.
+    void CopyEntry(std::size_t side);
+    // "Paste SDO": the page's clipboard into the edits and bytes; stores nothing. False when empty.
+    bool PasteEntry(std::size_t side);
+
+    // The items of LPdoCan: the cobid of each PDO of the side.
+    std::vector<std::string> PdoLabels(std::size_t side) const;
+
+    std::vector<TClPdo>& pdos(std::size_t side) { return pdos_[side]; }
+    const std::vector<TClPdo>& pdos(std::size_t side) const { return pdos_[side]; }
+    // SdoAccessIndexList: the virtual indexes of sdo.xml for the side, poscomp empty.
+    const std::vector<TClSdo>& sdoAccess(std::size_t side) const { return sdoAccess_[side]; }
+    Page& page(std::size_t side) { return pages_[side]; }
+    const Page& page(std::size_t side) const { return pages_[side]; }
+
+    // One line per stored entry: index, subindex, nrpdo, poscomp; side Can0 first, no title line.
+    grid::CsvLines ExportLines() const;
+
+    // What "Import" tells of the records the last import skipped because they name a PDO the table
+    // does not list; empty when there were none.
+    std::string SkippedRecordsMessage() const override;
+
+    // Import steps: the clear step empties the entry lists, edits and bytes of both pages and selects
+    // no PDO; the preparation step drops every stored entry; each record adds one entry to the PDO it
+    // names.
+    void ClearForImport() override;
+    void PrepareImport() override;
+    void TakeRecord(const workbook::Record& record) override;
+
+    // The page in front; the second one when the window first opens.
+    std::size_t currentPage = 1;
+
+private:
+    struct Dropped {
+        std::size_t row; // sheet row, or file row from 1
+        std::int32_t nrpdo;
+    };
+
+    void ReadSdoAccess();
+    void ReadPdos();
+    void ReadStoredEntries();
+    // Appends the entry to the PDO that nrpdo names; false when the side has no such PDO.
+    bool Attach(std::int32_t nrpdo, TClSdo entry);
+    void ClearPage(Page& page);
+    void ShowPoscomp(std::size_t side, const std::string& poscomp);
+    // The edits and bytes as an entry; throws AppError for an index or subindex that is no integer.
+    TClSdo TypedEntry(std::size_t side) const;
+    // nrpdo as written; throws AppError for a PDO numbered beyond what nrpdo can hold.
+    std::string Nrpdo(std::size_t side, const TClPdo& pdo) const;
+    TClPdo* SelectedPdo(std::size_t side);
+    static std::string DroppedText(const char* lead, const char* rowName,
+                                   const std::vector<Dropped>& dropped);
+
+    Workspace& workspace_;
+    Prompter& prompter_;
+    Chooser& chooser_;
+    std::array<std::vector<TClPdo>, kSideCount> pdos_;
+    std::array<std::vector<TClSdo>, kSideCount> sdoAccess_;
+    std::array<Page, kSideCount> pages_;
+    std::vector<Dropped> skippedRecords_;
+};
+
+} // namespace zantor
