@@ -12,18 +12,25 @@ namespace zantor {
 namespace {
 
 grid::Schema SdoSchema() {
+    struct Field {
+        const char* title;
+        const char* attribute;
+    };
+    // The five right-hand columns hold the target address and are shaded; mnemonico is optional.
+    static constexpr Field kFields[] = {
+        {"RW", "conf"},      {"Index", "IndexA"},       {"Subindex", "SubindexA"},
+        {"devID", "devIDB"}, {"Index", "IndexB"},       {"Subindex", "SubindexB"},
+        {"nbyte", "nbyteB"}, {"mnemonico", "mnemonico"}};
     grid::Schema schema;
     schema.numberTitle = "N";
-    schema.columns = {
-        {.title = "RW", .attribute = "conf"},
-        {.title = "Index", .attribute = "IndexA"},
-        {.title = "Subindex", .attribute = "SubindexA"},
-        {.title = "devID", .attribute = "devIDB", .shaded = true},
-        {.title = "Index", .attribute = "IndexB", .shaded = true},
-        {.title = "Subindex", .attribute = "SubindexB", .shaded = true},
-        {.title = "nbyte", .attribute = "nbyteB", .shaded = true},
-        {.title = "mnemonico", .attribute = "mnemonico", .required = false, .shaded = true},
-    };
+    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+        grid::Column column;
+        column.title = kFields[i].title;
+        column.attribute = kFields[i].attribute;
+        column.shaded = i >= 3;
+        column.required = i + 1 < std::size(kFields);
+        schema.columns.push_back(std::move(column));
+    }
     return schema;
 }
 
