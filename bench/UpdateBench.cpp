@@ -3,7 +3,6 @@
 #include "cobid/CobIdFile.h"
 #include "firmware/DeviceUpdate.h"
 #include "firmware/FirmwarePatcher.h"
-#include "platform/Ports.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,14 +18,6 @@ namespace fs = std::filesystem;
 using namespace zantor;
 
 namespace {
-
-class SilentPrompter : public Prompter {
-public:
-    int shown = 0;
-    void Message(const std::string&) override { ++shown; }
-    void Error(const std::string&) override { ++shown; }
-    bool Confirm(const std::string&) override { return false; }
-};
 
 std::string Record(std::uint32_t address, std::mt19937& random) {
     char text[80];
@@ -90,10 +81,8 @@ void BuildFiles() {
 
 bool BuildFirmware() {
     Project& p = Shared();
-    SilentPrompter prompter;
-    FirmwarePatcher patcher(prompter);
     PatcherValues values{p.templateFile, p.project / "bin", p.project, "New_KS40913RT.sx"};
-    return patcher.BuildFirmwareFile(values, BanksTakingPart(2)).Complete() && prompter.shown == 0;
+    return FirmwarePatcher().BuildFirmwareFile(values, BanksTakingPart(2)).Complete();
 }
 
 bool Update() {

@@ -1,7 +1,6 @@
 #include "firmware/DeviceUpdate.h"
 #include "firmware/FirmwarePatcher.h"
 #include "platform/AppError.h"
-#include "platform/Ports.h"
 #include "workspace/Workspace.h"
 
 #include <algorithm>
@@ -46,17 +45,6 @@ constexpr int kNotPlaced = 2;
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// The program's messages go to stderr, one per line.
-class StderrPrompter : public Prompter {
-public:
-    void Message(const std::string& text) override { std::cerr << text << "\n"; }
-    void Error(const std::string& text) override { std::cerr << text << "\n"; }
-    bool Confirm(const std::string& text) override {
-        std::cerr << text << "\n";
-        return false;
-    }
 };
 
 struct Options {
@@ -114,10 +102,9 @@ void Build(const fs::path& project, int device) {
 }
 
 int Firmware(const fs::path& project, const fs::path& templateFile, const std::array<bool, 5>& banks) {
-    StderrPrompter prompter;
     PatcherValues values{templateFile, project / "bin", project, "New_" + templateFile.filename().string()};
-    FirmwarePatcher patcher(prompter);
-    FirmwareOutcome outcome = patcher.BuildFirmwareFile(values, banks);
+    FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(values, banks);
+    if (outcome.stopped) std::cerr << outcome.message << "\n";
     std::vector<std::pair<int, bool>> lines;
     for (int bank : outcome.placed)
         lines.emplace_back(bank, true);

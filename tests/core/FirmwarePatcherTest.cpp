@@ -52,7 +52,6 @@ std::string BankBytes(int bank) {
 struct Layout {
     TempDir dir;
     PatcherValues values;
-    RecordingPrompter prompter;
     Layout() {
         fs::create_directories(dir / "MASTER");
         fs::create_directories(dir / "P/bin");
@@ -71,6 +70,12 @@ struct Layout {
         return names;
     }
 };
+
+// The messages a result carries, as a list to compare with a table's.
+std::vector<std::string> Shown(const std::string& message) {
+    if (message.empty()) return {};
+    return {message};
+}
 
 const std::string kBankMark = "<bank>";
 const std::string kNoEnd = "The file \"%s\" has no S9 end record, so no new firmware was written.";
@@ -137,14 +142,14 @@ TEST(PatchBank, ReplacesTheBankRangeOfTheInput) {
         fs::path input = layout.dir / "MASTER/T.sx";
         // Lines ended by LF alone come out with CR LF all the same.
         WriteText(input, Join(c.input, c.bank == 2 ? "\n" : "\r\n"));
-        FirmwarePatcher patcher(layout.prompter);
-        EXPECT_EQ(patcher.PatchBank(layout.values, c.bank, "out.sx", input), c.result);
+        PatchResult r = FirmwarePatcher().PatchBank(layout.values, c.bank, "out.sx", input);
+        EXPECT_EQ(r.result, c.result);
         std::vector<std::string> expectedMessages;
         for (std::string m : c.messages) {
             if (auto at = m.find("%s"); at != std::string::npos) m.replace(at, 2, input.string());
             expectedMessages.push_back(m);
         }
-        EXPECT_EQ(layout.prompter.messages, expectedMessages);
+        EXPECT_EQ(Shown(r.message), expectedMessages);
         if (c.result == -1) {
             EXPECT_FALSE(fs::exists(layout.dir / "P/out.sx"));
             continue;
@@ -166,8 +171,7 @@ TEST(PatchBank, MixedLineEndsComeOutAsCrLf) {
     // One CR is taken off each line end; a stray CR before it stays, and the last line has no LF.
     WriteText(input, s0 + "\r\n" + code1 + "\n\r\n\n" + bank1a + "\r\n" + bank1b + "\n" + code2 + "\r\r\n" +
                          s9 + "\r");
-    FirmwarePatcher patcher(layout.prompter);
-    EXPECT_EQ(patcher.PatchBank(layout.values, 1, "out.sx", input), 1);
+    EXPECT_EQ(FirmwarePatcher().PatchBank(layout.values, 1, "out.sx", input).result, 1);
     EXPECT_EQ(ReadText(layout.dir / "P/out.sx"),
               s0 + "\r\n" + code1 + "\r\n\r\n\r\n" + layout.Records(1) + code2 + "\r\r\n" + s9 + "\r\n");
 }
@@ -195,9 +199,9 @@ TEST(PatchBank, PreconditionsStopWithTheirMessage) {
         Layout layout;
         WriteText(layout.values.templateFile, Join({Rec("S2", 0x3A8000, 32), Rec("S9", 0, 0)}));
         c.spoil(layout);
-        FirmwarePatcher patcher(layout.prompter);
-        EXPECT_EQ(patcher.PatchBank(layout.values, 3, "out.sx", layout.values.templateFile), -1);
-        EXPECT_EQ(layout.prompter.messages, std::vector<std::string>{c.message});
+        PatchResult r = FirmwarePatcher().PatchBank(layout.values, 3, "out.sx", layout.values.templateFile);
+        EXPECT_EQ(r.result, -1);
+        EXPECT_EQ(r.message, c.message);
         EXPECT_FALSE(fs::exists(layout.dir / "P/out.sx"));
     }
 }
@@ -207,9 +211,8 @@ TEST(PatchBank, ProgressRunsFromZeroToRecordsPlusLines) {
     WriteText(layout.values.templateFile,
               Join({Rec("S0", 0, 2), Rec("S2", 0x388000, 32), Rec("S2", 0x388020, 32), Rec("S9", 0, 0)}));
     std::vector<std::pair<int, int>> seen;
-    FirmwarePatcher patcher(layout.prompter,
-                            [&](int position, int maximum) { seen.emplace_back(position, maximum); });
-    ASSERT_EQ(patcher.PatchBank(layout.values, 1, "out.sx", layout.values.templateFile), 1);
+    FirmwarePatcher patcher([&](int position, int maximum) { seen.emplace_back(position, maximum); });
+    ASSERT_EQ(patcher.PatchBank(layout.values, 1, "out.sx", layout.values.templateFile).result, 1);
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen.front().first, 0);
     EXPECT_EQ(seen.back(), std::make_pair(516, 516));
@@ -229,11 +232,10 @@ TEST(BuildFirmwareFile, GoldenTemplateWithBanksOneAndTwo) {
                   fs::copy_options::overwrite_existing);
     layout.values.templateFile = layout.dir / "MASTER/golden_template.sx";
     layout.values.newFirmwareName = "New_golden_template.sx";
-    FirmwarePatcher patcher(layout.prompter);
-    FirmwareOutcome outcome = patcher.BuildFirmwareFile(layout.values, BanksTakingPart(2));
+    FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(layout.values, BanksTakingPart(2));
     EXPECT_TRUE(outcome.Complete());
     EXPECT_EQ(outcome.placed, (std::vector<int>{1, 2}));
-    EXPECT_TRUE(layout.prompter.all.empty());
+    EXPECT_EQ(outcome.message, "");
     fs::path output = layout.dir / "P/New_golden_template.sx";
     EXPECT_EQ(ReadText(output), ReadText(fixtures / "golden_New_golden_template.sx"));
     EXPECT_EQ(layout.ProjectFiles(), (std::vector<std::string>{"New_golden_template.sx", "bin"}));
@@ -324,8 +326,7 @@ TEST(BuildFirmwareFile, ChainOutcomes) {
         // A firmware file of an earlier run is replaced only by a complete chain.
         WriteText(layout.dir / "P/New_T.sx", "earlier\r\n");
         if (c.spoil) c.spoil(layout);
-        FirmwarePatcher patcher(layout.prompter);
-        FirmwareOutcome outcome = patcher.BuildFirmwareFile(layout.values, c.takesPart);
+        FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(layout.values, c.takesPart);
         EXPECT_EQ(outcome.stopped, c.stopped);
         EXPECT_EQ(outcome.placed, c.placed);
         EXPECT_EQ(outcome.notPlaced, c.notPlaced);
@@ -336,7 +337,7 @@ TEST(BuildFirmwareFile, ChainOutcomes) {
                 m.replace(at, 2, layout.values.templateFile.string());
             expectedMessages.push_back(m);
         }
-        EXPECT_EQ(layout.prompter.messages, expectedMessages);
+        EXPECT_EQ(Shown(outcome.message), expectedMessages);
         EXPECT_EQ(layout.ProjectFiles(), (std::vector<std::string>{"New_T.sx", "bin"}));
         std::string written = ReadText(layout.dir / "P/New_T.sx");
         if (c.stopped) {
