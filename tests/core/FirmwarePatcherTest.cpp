@@ -16,7 +16,7 @@ namespace {
 
 // An S-record with its checksum, built here so the inputs do not depend on the code under test.
 std::string Rec(const std::string& kind, std::uint32_t address, int dataBytes, unsigned fill = 0xAB) {
-    int width = kind == "S2" || kind == "S8" ? 3 : kind == "S3" || kind == "S7" ? 4 : 2;
+    int width = kind == "S2" || kind == "S6" || kind == "S8" ? 3 : kind == "S3" || kind == "S7" ? 4 : 2;
     std::vector<unsigned> bytes{static_cast<unsigned>(dataBytes + width + 1)};
     for (int i = width - 1; i >= 0; --i)
         bytes.push_back((address >> (8 * i)) & 0xFF);
@@ -118,11 +118,12 @@ TEST(PatchBank, ReplacesTheBankRangeOfTheInput) {
          {before1, kBankMark, after1, s9},
          {}},
         {"S1 records are always copied", 1, {s1, s1High, bank1a, s9}, 1, {s1, s1High, kBankMark, s9}, {}},
+        // The S5 record is written anew with the one data record (S3) before it.
         {"other lines copied, S8 is no end record",
          1,
          {s0, s3, "", s5, s7, s8, bank1a, "S9 end", s9},
          1,
-         {s0, s3, "", s5, s7, s8, kBankMark, "S9 end", s9},
+         {s0, s3, "", Rec("S5", 1, 0), s7, s8, kBankMark, "S9 end", s9},
          {}},
         {"bank 2 leaves bank 1 alone", 2, {bank1a, bank2a, s9}, 1, {bank1a, kBankMark, s9}, {}},
         {"the last end record counts", 1, {code1, s9, bank1a, s9}, 1, {code1, s9, kBankMark, s9}, {}},
@@ -318,6 +319,57 @@ TEST(BuildFirmwareFile, ChainOutcomes) {
          {},
          {},
          {"File New Sx Not Create,Abort Procedure"}},
+        // The template is read for bank 1's stage, so its faults come before a later bank's.
+        {"bad line and bank file 2 missing",
+         withEnd({Rec("S2", 0x388000, 32), "S2XX"}),
+         BanksTakingPart(2),
+         [](Layout& l) { fs::remove(l.dir / "P/bin/bank2.bin"); },
+         true,
+         {},
+         {},
+         {},
+         {"File New Sx Not Create,Abort Procedure"}},
+        {"no end record and bank file 1 missing",
+         all(2),
+         BanksTakingPart(2),
+         [](Layout& l) { fs::remove(l.dir / "P/bin/bank1.bin"); },
+         true,
+         {},
+         {},
+         {},
+         {"File bank1.bin Not Found,Abort Procedure"}},
+        {"template missing",
+         withEnd(all(2)),
+         BanksTakingPart(2),
+         [](Layout& l) { fs::remove(l.values.templateFile); },
+         true,
+         {},
+         {},
+         {},
+         {"File *.Sx Not Found,Abort Procedure"}},
+        {"banks in reverse order, bank 3 left out",
+         [&] {
+             std::vector<std::string> lines = all(5);
+             std::reverse(lines.begin() + 1, lines.end());
+             return withEnd(lines);
+         }(),
+         {true, true, false, true, true},
+         {},
+         false,
+         {1, 2, 4, 5},
+         {},
+         {},
+         {}},
+        // Each bank's result is whether it was in place at the last S9 line.
+        {"end record between the banks",
+         {Rec("S2", 0x388000, 32), s9, Rec("S2", 0x3A8000, 32)},
+         BanksTakingPart(1),
+         {},
+         false,
+         {1},
+         {2, 3, 4, 5},
+         {false, true, true, true, true},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,15 +396,106 @@ TEST(BuildFirmwareFile, ChainOutcomes) {
             EXPECT_EQ(written, "earlier\r\n");
             continue;
         }
+        // A bank that takes part has its records in the file even when its result says otherwise.
         std::string expected;
-        bool placed[6] = {};
-        for (int bank : c.placed)
-            placed[bank] = true;
         for (const std::string& line : c.templateLines) {
             auto address = DataRecordAddress(line);
             int bank = address ? static_cast<int>((*address - 0x388000) / 0x10000) + 1 : 0;
-            expected += bank >= 1 && bank <= 5 && placed[bank] ? layout.Records(bank) : line + "\r\n";
+            bool part = bank == 1 || (bank >= 2 && bank <= 5 && c.takesPart[bank - 1]);
+            expected += part ? layout.Records(bank) : line + "\r\n";
         }
         EXPECT_EQ(written, expected);
+    }
+}
+
+TEST(BuildFirmwareFile, TemplatesWithEitherLineEnd) {
+    const fs::path fixtures = fs::path(ZANTOR_FIXTURES) / "firmware";
+    const bool srecord = std::system("command -v srec_info >/dev/null 2>&1") == 0;
+    struct Case {
+        const char* templateName;
+        const char* expectedName;
+        // srec_info refuses a file where two records give one address.
+        bool distinctAddresses;
+    } cases[] = {
+        {"golden_template.sx", "golden_New_golden_template.sx", true},
+        {"banks_reversed.sx", "New_banks_reversed.sx", false},
+        {"count_record_s5.sx", "New_count_record_s5.sx", true},
+    };
+    for (const Case& c : cases) {
+        for (const char* lineEnd : {"\r\n", "\n"}) {
+            SCOPED_TRACE(std::string(c.templateName) + (lineEnd[0] == '\n' ? " LF" : " CR LF"));
+            Layout layout;
+            std::string text = ReadText(fixtures / c.templateName);
+            for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; ++at)
+                text.replace(at, 2, lineEnd);
+            WriteText(layout.values.templateFile, text);
+            for (int bank : {1, 2})
+                fs::copy_file(fixtures / ("golden_bank" + std::to_string(bank) + ".bin"),
+                              layout.dir / ("P/bin/bank" + std::to_string(bank) + ".bin"),
+                              fs::copy_options::overwrite_existing);
+            FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(layout.values, BanksTakingPart(2));
+            EXPECT_TRUE(outcome.Complete()) << outcome.message;
+            fs::path output = layout.dir / "P/New_T.sx";
+            EXPECT_TRUE(ReadText(output) == ReadText(fixtures / c.expectedName));
+            if (!srecord || !c.distinctAddresses) continue;
+            for (const fs::path& file : {layout.values.templateFile, output})
+                EXPECT_EQ(std::system(("srec_info '" + file.string() + "' >/dev/null 2>&1").c_str()), 0)
+                    << file;
+        }
+    }
+}
+
+TEST(BuildFirmwareFile, CountRecordsStateTheDataRecordsBeforeThem) {
+    const bool srecord = std::system("command -v srec_info >/dev/null 2>&1") == 0;
+    // Template: code records, banks 1 and 2 (3 old records), count record A, more code, count
+    // record B. Generated records replace the 3 old ones by 1024. Code records are contiguous, as
+    // srec_info takes quadratic time over scattered ones.
+    struct Case {
+        const char* name;
+        int codeBefore, codeAfter;
+        std::string countA, countB; // "", "S5" or "S6": the kind the template has there
+        std::string newA, newB;     // the kind expected in the new file
+    } cases[] = {
+        {"S5 at the end", 3, 0, "", "S5", "", "S5"},
+        {"S6 that now fits in 16 bits", 3, 0, "", "S6", "", "S5"},
+        {"S5 past 65535 records becomes S6", 65000, 0, "", "S5", "", "S6"},
+        {"one in the middle, one at the end", 64000, 2000, "S5", "S6", "S5", "S6"},
+        {"no count record", 3, 2, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout layout;
+        std::vector<std::string> lines{Rec("S0", 0, 4)};
+        std::string expected = lines[0] + "\r\n";
+        auto code = [&](int n, int from) {
+            for (int i = from; i < from + n; ++i) {
+                lines.push_back(Rec("S2", 0x100000 + i, 1, i & 0xFF));
+                expected += lines.back() + "\r\n";
+            }
+        };
+        auto count = [&](const std::string& kind, const std::string& newKind, int before, int after) {
+            if (kind.empty()) return;
+            lines.push_back(Rec(kind, before, 0));
+            expected += Rec(newKind, after, 0) + "\r\n";
+        };
+        code(c.codeBefore, 0);
+        for (std::uint32_t address : {0x388000u, 0x388020u, 0x398000u})
+            lines.push_back(Rec("S2", address, 32));
+        expected += layout.Records(1) + layout.Records(2);
+        count(c.countA, c.newA, c.codeBefore + 3, c.codeBefore + 1024);
+        code(c.codeAfter, c.codeBefore);
+        count(c.countB, c.newB, c.codeBefore + 3 + c.codeAfter, c.codeBefore + 1024 + c.codeAfter);
+        lines.push_back(Rec("S9", 0, 0));
+        expected += lines.back() + "\r\n";
+        WriteText(layout.values.templateFile, Join(lines));
+
+        FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(layout.values, BanksTakingPart(2));
+        EXPECT_TRUE(outcome.Complete()) << outcome.message;
+        fs::path output = layout.dir / "P/New_T.sx";
+        EXPECT_TRUE(ReadText(output) == expected);
+        if (!srecord) continue;
+        // The template's count records were right for it; the new file's are right for it.
+        for (const fs::path& file : {layout.values.templateFile, output})
+            EXPECT_EQ(std::system(("srec_info '" + file.string() + "' >/dev/null 2>&1").c_str()), 0) << file;
     }
 }

@@ -1,6 +1,7 @@
 #include "firmware/FirmwarePatcher.h"
 
 #include "firmware/SRecord.h"
+#include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/AtomicRuns.h"
 #include "platform/FileContents.h"
@@ -21,11 +22,12 @@ constexpr const char* kNoBankFolder = "Directory Bin Not Found,Abort Procedure";
 constexpr const char* kNotCreated = "File New Sx Not Create,Abort Procedure";
 constexpr std::string_view kCrLf = "\r\n";
 
-// A piece of the new file: text of the template to write as it is, or the place of a bank's
-// generated records.
+// A piece of the new file: text of the template to write as it is, the place of a bank's
+// generated records, or one of the count records written anew.
 struct Piece {
     std::string_view text;
     int bank = 0;
+    int countRecord = -1;
 };
 
 // What one pass over the template found, and the new file as pieces.
@@ -39,6 +41,8 @@ struct TemplatePass {
     std::array<bool, kFirmwareBankCount> placed{};
     std::array<bool, kFirmwareBankCount> placedAtEnd{};
     std::vector<Piece> pieces;
+    // The count records written anew, each with its line end.
+    std::vector<std::string> countRecords;
 };
 
 // Which of the banks that take part holds the address; 0 for none.
@@ -49,10 +53,12 @@ int BankHolding(std::uint32_t address, const std::array<bool, kFirmwareBankCount
 }
 
 // Walks the template once, line by line. The first record of a bank's range gives way to that
-// bank's records, later records of the range are dropped, and every other line is kept, ended by
-// CR LF. Lines already ended by CR LF are kept as runs of the template itself.
+// bank's records, later records of the range are dropped, a count record is written anew with the
+// number of data records before it, and every other line is kept, ended by CR LF. Lines already
+// ended by CR LF are kept as runs of the template itself.
 TemplatePass PassOver(std::string_view text, const std::array<bool, kFirmwareBankCount>& banks) {
     TemplatePass pass;
+    std::size_t dataRecords = 0;
     std::size_t runStart = 0;
     auto endRun = [&](std::size_t end) {
         if (end > runStart) pass.pieces.push_back({text.substr(runStart, end - runStart)});
@@ -81,11 +87,27 @@ TemplatePass PassOver(std::string_view text, const std::array<bool, kFirmwareBan
                 if (!pass.placed[bank - 1]) {
                     pass.pieces.push_back({{}, bank});
                     pass.placed[bank - 1] = true;
+                    dataRecords += kBankRecordCount;
                 }
+            } else {
+                ++dataRecords;
             }
+        } else if (kind == '3') {
+            ++dataRecords;
         } else if (kind == '9') {
             pass.hasEnd = true;
             pass.placedAtEnd = pass.placed;
+        } else if (kind == '5' || kind == '6') {
+            // A count the template carried would be wrong as soon as a bank changes the number
+            // of records.
+            if (dataRecords > kMaxCountRecordValue)
+                throw AppError("The new firmware holds " + std::to_string(dataRecords) +
+                               " data records, more than its count record can state.");
+            endRun(start);
+            runStart = next;
+            kept = false;
+            pass.pieces.push_back({{}, 0, static_cast<int>(pass.countRecords.size())});
+            pass.countRecords.push_back(RenderCountRecord(dataRecords) + std::string(kCrLf));
         }
         if (kept && !endsInCrLf) {
             endRun(start);
@@ -198,6 +220,8 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
     for (const Piece& piece : pass.pieces) {
         if (piece.bank != 0)
             runs.push_back(records[piece.bank - 1]);
+        else if (piece.countRecord >= 0)
+            runs.push_back(pass.countRecords[piece.countRecord]);
         else
             runs.push_back(piece.text);
     }
