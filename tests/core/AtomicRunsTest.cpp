@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace zantor;
@@ -93,6 +95,20 @@ TEST(FileContents, ReadsEveryByte) {
         WriteText(dir / "t.sx", bytes);
         EXPECT_TRUE(FileContents::Read(dir / "t.sx").View() == bytes) << bytes.size();
     }
+}
+
+// A pipe cannot be mapped and tells no size, so it is read, the storage growing as it fills.
+TEST(FileContents, ReadsWhatCannotBeMapped) {
+    TempDir dir;
+    fs::path fifo = dir / "t.sx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string bytes(70000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 13);
+    std::thread writer([&] { WriteText(fifo, bytes); });
+    std::string read(FileContents::Read(fifo).View());
+    writer.join();
+    EXPECT_TRUE(read == bytes);
 }
 
 TEST(FileContents, MissingFileNamesItInTheError) {
