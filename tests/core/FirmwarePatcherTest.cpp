@@ -223,6 +223,22 @@ TEST(PatchBank, ProgressRunsFromZeroToRecordsPlusLines) {
     }
 }
 
+// One pass over the template, then a step per bank, up to the lines plus the records of every bank.
+TEST(BuildFirmwareFile, ProgressMovesPerBank) {
+    Layout layout;
+    WriteText(layout.values.templateFile,
+              Join({Rec("S0", 0, 2), Rec("S2", 0x388000, 32), Rec("S2", 0x398000, 32), Rec("S9", 0, 0)}));
+    std::vector<std::pair<int, int>> seen;
+    FirmwarePatcher patcher([&](int position, int maximum) { seen.emplace_back(position, maximum); });
+    ASSERT_TRUE(patcher.BuildFirmwareFile(layout.values, BanksTakingPart(2)).Complete());
+    std::vector<int> positions;
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].second, 4 + 2 * 512);
+        positions.push_back(seen[i].first);
+    }
+    EXPECT_EQ(positions, (std::vector<int>{4, 4 + 512, 4 + 1024, 4 + 1024}));
+}
+
 TEST(BuildFirmwareFile, GoldenTemplateWithBanksOneAndTwo) {
     const fs::path fixtures = fs::path(ZANTOR_FIXTURES) / "firmware";
     Layout layout;
