@@ -61,7 +61,11 @@ void WriteRunsAtomic(const std::filesystem::path& target, std::span<const std::s
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
-        temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(rd()));
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".tmp";
+        name += std::to_string(rd());
+        temp = folder / name;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
