@@ -43,6 +43,8 @@ struct TemplatePass {
     std::vector<Piece> pieces;
     // The count records written anew, each with its line end.
     std::vector<std::string> countRecords;
+    // The number of data records before a count record that cannot state it; 0 when none.
+    std::size_t uncountable = 0;
 };
 
 // Which of the banks that take part holds the address; 0 for none.
@@ -100,14 +102,15 @@ TemplatePass PassOver(std::string_view text, const std::array<bool, kFirmwareBan
         } else if (kind == '5' || kind == '6') {
             // A count the template carried would be wrong as soon as a bank changes the number
             // of records.
-            if (dataRecords > kMaxCountRecordValue)
-                throw AppError("The new firmware holds " + std::to_string(dataRecords) +
-                               " data records, more than its count record can state.");
             endRun(start);
             runStart = next;
             kept = false;
-            pass.pieces.push_back({{}, 0, static_cast<int>(pass.countRecords.size())});
-            pass.countRecords.push_back(RenderCountRecord(dataRecords) + std::string(kCrLf));
+            if (dataRecords > kMaxCountRecordValue) {
+                if (pass.uncountable == 0) pass.uncountable = dataRecords;
+            } else {
+                pass.pieces.push_back({{}, 0, static_cast<int>(pass.countRecords.size())});
+                pass.countRecords.push_back(RenderCountRecord(dataRecords) + std::string(kCrLf));
+            }
         }
         if (kept && !endsInCrLf) {
             endRun(start);
@@ -202,6 +205,9 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
                     return stop("The file \"" + input.string() +
                                 "\" has no S9 end record, so no new firmware was written.");
                 }
+                if (pass.uncountable != 0)
+                    throw AppError("The new firmware would hold " + std::to_string(pass.uncountable) +
+                                   " data records before a count record, more than it can state.");
                 Report(position);
             }
             if (pass.placed[bank - 1])
