@@ -1,32 +1,35 @@
-// The whole update of one device (image from a 2000-pair CAN 2.0B table, bank files, bankg.c and
-// a 1 MiB template patched) against a plain copy of the same template, in the same run.
+// The device update on a template of 1 MiB of data (2.5 MB of S2 text) with all five bank ranges in
+// it, each figure a ratio to a baseline measured in the same run, the two alternating so both see
+// the same load on the shared disk:
+//   BM_FirmwareStep   the firmware step against copying the template and flushing the copy;
+//   BM_UpdateDevice   the whole update of one device (2000-pair CAN 2.0B table) against that copy;
+//   BM_CliVsSrecCat   zantor-cli firmware against srec_cat doing the same patch, both as processes.
 #include "cobid/CobIdFile.h"
 #include "firmware/DeviceUpdate.h"
 #include "firmware/FirmwarePatcher.h"
-#include "platform/Ports.h"
+#include "workspace/Workspace.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace zantor;
 
 namespace {
-
-class SilentPrompter : public Prompter {
-public:
-    int shown = 0;
-    void Message(const std::string&) override { ++shown; }
-    void Error(const std::string&) override { ++shown; }
-    bool Confirm(const std::string&) override { return false; }
-};
 
 std::string Record(std::uint32_t address, std::mt19937& random) {
     char text[80];
@@ -58,9 +61,9 @@ struct Project {
             table.push_back({"0x" + std::to_string(10000000 + random() % 9000000),
                              std::to_string(random() % 0x1FFFFFFF), "pair " + std::to_string(i)});
         WriteCobIdFile(project / "CanCanCobID.xml", table, table);
-        // Code from 0x370000 upward, with the five bank ranges inside, until the file holds 1 MiB.
-        std::string text = "S00F00004B533430393133525420202060\r\n";
-        for (std::uint32_t address = 0x370000; text.size() < (1u << 20) - 16; address += 32)
+        // 1 MiB of code from 0x370000 upward, so the five bank ranges lie inside.
+        std::string text = "S00F00004B53343039313352542020204B\r\n";
+        for (std::uint32_t address = 0x370000; address < 0x470000; address += 32)
             text += Record(address, random);
         text += "S9030000FC\r\n";
         std::ofstream(templateFile, std::ios::binary) << text;
@@ -77,9 +80,14 @@ Project& Shared() {
     return project;
 }
 
-void CopyTemplate() {
+// The baseline: what a file copy costs when it must be on the disk before the device is written.
+void CopyAndFlush() {
     Project& p = Shared();
-    fs::copy_file(p.templateFile, p.project / "copy.sx", fs::copy_options::overwrite_existing);
+    fs::path copy = p.project / "copy.sx";
+    fs::copy_file(p.templateFile, copy, fs::copy_options::overwrite_existing);
+    int fd = ::open(copy.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::fdatasync(fd) != 0) std::abort();
+    ::close(fd);
 }
 
 void BuildFiles() {
@@ -90,15 +98,17 @@ void BuildFiles() {
 
 bool BuildFirmware() {
     Project& p = Shared();
-    SilentPrompter prompter;
-    FirmwarePatcher patcher(prompter);
     PatcherValues values{p.templateFile, p.project / "bin", p.project, "New_KS40913RT.sx"};
-    return patcher.BuildFirmwareFile(values, BanksTakingPart(2)).Complete() && prompter.shown == 0;
+    return FirmwarePatcher().BuildFirmwareFile(values, BanksTakingPart(ProductVariant)).Complete();
 }
 
-bool Update() {
+void FirmwareOnce() {
+    if (!BuildFirmware()) std::abort();
+}
+
+void UpdateOnce() {
     BuildFiles();
-    return BuildFirmware();
+    FirmwareOnce();
 }
 
 double CpuSeconds() {
@@ -107,56 +117,146 @@ double CpuSeconds() {
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-// Wall and processor seconds per run.
-std::pair<double, double> SecondsPerRun(void (*run)(), int runs) {
+// Wall and processor seconds of one run, the processor time of child processes included.
+struct Cost {
+    double wall = 0, cpu = 0;
+    Cost& operator+=(const Cost& other) {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
+    }
+};
+
+double ChildCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+template <typename Run> Cost Measure(Run run) {
     auto start = std::chrono::steady_clock::now();
-    double cpu = CpuSeconds();
-    for (int i = 0; i < runs; ++i)
-        run();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs,
-            (CpuSeconds() - cpu) / runs};
+    double cpu = CpuSeconds() + ChildCpuSeconds();
+    run();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            CpuSeconds() + ChildCpuSeconds() - cpu};
 }
 
-void FirmwareOnce() {
-    benchmark::DoNotOptimize(BuildFirmware());
+// Runs a program with its output thrown away; its exit code.
+int RunProcess(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_CopyTemplate(benchmark::State& state) {
-    for (auto _ : state)
-        CopyTemplate();
+std::string Hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06X", value);
+    return text;
+}
+
+std::vector<std::string> CliCommand() {
+    Project& p = Shared();
+    return {ZANTOR_CLI, "firmware", "--project", p.project.string(), "--template", p.templateFile.string()};
+}
+
+// srec_cat cuts the two bank ranges out of the template and puts the two bank files in, writing
+// S2 records of 32 data bytes with CR LF like ours.
+std::vector<std::string> SrecCatCommand() {
+    Project& p = Shared();
+    std::vector<std::string> command{"srec_cat", p.templateFile.string()};
+    for (std::uint32_t first : {0x388000u, 0x398000u}) {
+        command.insert(command.end(), {"-exclude", Hex(first), Hex(first + 0x4000)});
+    }
+    for (int bank : {1, 2}) {
+        std::uint32_t first = 0x388000u + 0x10000u * static_cast<std::uint32_t>(bank - 1);
+        command.insert(command.end(),
+                       {(p.project / "bin" / ("bank" + std::to_string(bank) + ".bin")).string(), "-binary",
+                        "-offset", Hex(first)});
+    }
+    command.insert(command.end(), {"-o", (p.project / "srec_cat.sx").string(), "-address-length=3",
+                                   "-output-block-size=32", "-crlf"});
+    return command;
+}
+
+void SetRatios(benchmark::State& state, const std::string& name, const Cost& subject, const Cost& baseline) {
+    state.counters[name] = subject.wall / baseline.wall;
+    state.counters[name + "_cpu"] = subject.cpu / baseline.cpu;
+}
+
+void BM_FirmwareStep(benchmark::State& state) {
+    UpdateOnce();
+    Cost copy, firmware;
+    for (auto _ : state) {
+        copy += Measure(CopyAndFlush);
+        firmware += Measure(FirmwareOnce);
+    }
+    SetRatios(state, "x_copy", firmware, copy);
+    state.counters["copy_ms"] = copy.wall * 1e3 / state.iterations();
+    state.counters["firmware_ms"] = firmware.wall * 1e3 / state.iterations();
 }
 
 void BM_UpdateDevice(benchmark::State& state) {
-    if (!Update()) {
-        state.SkipWithError("the update did not place both banks");
-        return;
-    }
-    // Copies and updates alternate so both see the same load on the shared disk. The update is
-    // timed in its two steps, bank files with bankg.c and then the firmware, which add up to it.
-    double copyWall = 0, copyCpu = 0, filesWall = 0, filesCpu = 0, firmwareWall = 0, firmwareCpu = 0;
+    UpdateOnce();
+    // The update is timed in its two steps, bank files with bankg.c and then the firmware.
+    Cost copy, files, firmware;
     for (auto _ : state) {
-        auto [cw, cc] = SecondsPerRun(CopyTemplate, 1);
-        auto [bw, bc] = SecondsPerRun(BuildFiles, 1);
-        auto [fw, fc] = SecondsPerRun(FirmwareOnce, 1);
-        copyWall += cw;
-        copyCpu += cc;
-        filesWall += bw;
-        filesCpu += bc;
-        firmwareWall += fw;
-        firmwareCpu += fc;
+        copy += Measure(CopyAndFlush);
+        files += Measure(BuildFiles);
+        firmware += Measure(FirmwareOnce);
     }
+    Cost update = files;
+    update += firmware;
+    SetRatios(state, "x_copy", update, copy);
+    state.counters["x_copy_files"] = files.wall / copy.wall;
+    state.counters["x_copy_firmware"] = firmware.wall / copy.wall;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["x_copy"] = (filesWall + firmwareWall) / copyWall;
-    state.counters["x_copy_cpu"] = (filesCpu + firmwareCpu) / copyCpu;
-    state.counters["x_copy_files"] = filesWall / copyWall;
-    state.counters["x_copy_firmware"] = firmwareWall / copyWall;
     state.counters["peak_rss_MiB"] = usage.ru_maxrss / 1024.0;
     state.counters["template_MiB"] = fs::file_size(Shared().templateFile) / 1048576.0;
 }
 
+void BM_CliVsSrecCat(benchmark::State& state) {
+    if (RunProcess({"srec_cat", "-version"}) != 0) {
+        state.SkipWithError("srec_cat is not installed");
+        return;
+    }
+    UpdateOnce();
+    Project& p = Shared();
+    // Both must do the same patch: the same data at the same addresses.
+    if (RunProcess(CliCommand()) != 0 || RunProcess(SrecCatCommand()) != 0 ||
+        RunProcess({"srec_cmp", (p.project / "New_KS40913RT.sx").string(),
+                    (p.project / "srec_cat.sx").string()}) != 0) {
+        state.SkipWithError("zantor-cli and srec_cat do not give the same data");
+        return;
+    }
+    Cost cli, srecCat;
+    for (auto _ : state) {
+        cli += Measure([] { RunProcess(CliCommand()); });
+        srecCat += Measure([] { RunProcess(SrecCatCommand()); });
+    }
+    // How many times faster zantor-cli is.
+    SetRatios(state, "srec_cat_x", srecCat, cli);
+    state.counters["cli_ms"] = cli.wall * 1e3 / state.iterations();
+    state.counters["srec_cat_ms"] = srecCat.wall * 1e3 / state.iterations();
+}
+
 } // namespace
 
-BENCHMARK(BM_CopyTemplate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirmwareStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliVsSrecCat)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

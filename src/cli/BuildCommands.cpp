@@ -2,7 +2,6 @@
 
 #include "firmware/DeviceUpdate.h"
 #include "firmware/FirmwarePatcher.h"
-#include "platform/Ports.h"
 #include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
 
@@ -15,17 +14,6 @@ namespace zantor::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The patcher's messages go to stderr, one per line.
-class StderrPrompter : public Prompter {
-public:
-    void Message(const std::string& text) override { std::cerr << text << "\n"; }
-    void Error(const std::string& text) override { std::cerr << text << "\n"; }
-    bool Confirm(const std::string& text) override {
-        std::cerr << text << "\n";
-        return false;
-    }
-};
 
 struct Options {
     std::string project;
@@ -61,10 +49,9 @@ void Build(const fs::path& project, int device) {
 
 int Firmware(const fs::path& project, const fs::path& templateFile, const std::array<bool, 5>& banks) {
     const layout::ProjectFiles files{project};
-    StderrPrompter prompter;
     PatcherValues values{templateFile, files.bin(), project, layout::NewFirmwareName(templateFile)};
-    FirmwarePatcher patcher(prompter);
-    FirmwareOutcome outcome = patcher.BuildFirmwareFile(values, banks);
+    FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(values, banks);
+    if (outcome.stopped) std::cerr << outcome.message << "\n";
     std::vector<std::pair<int, bool>> lines;
     for (int bank : outcome.placed)
         lines.emplace_back(bank, true);

@@ -16,7 +16,7 @@ namespace {
 
 // An S-record with its checksum, built here so the inputs do not depend on the code under test.
 std::string Rec(const std::string& kind, std::uint32_t address, int dataBytes, unsigned fill = 0xAB) {
-    int width = kind == "S2" || kind == "S8" ? 3 : kind == "S3" || kind == "S7" ? 4 : 2;
+    int width = kind == "S2" || kind == "S6" || kind == "S8" ? 3 : kind == "S3" || kind == "S7" ? 4 : 2;
     std::vector<unsigned> bytes{static_cast<unsigned>(dataBytes + width + 1)};
     for (int i = width - 1; i >= 0; --i)
         bytes.push_back((address >> (8 * i)) & 0xFF);
@@ -52,7 +52,6 @@ std::string BankBytes(int bank) {
 struct Layout {
     TempDir dir;
     PatcherValues values;
-    RecordingPrompter prompter;
     Layout() {
         fs::create_directories(dir / "MASTER");
         fs::create_directories(dir / "P/bin");
@@ -71,6 +70,12 @@ struct Layout {
         return names;
     }
 };
+
+// The messages a result carries, as a list to compare with a table's.
+std::vector<std::string> Shown(const std::string& message) {
+    if (message.empty()) return {};
+    return {message};
+}
 
 const std::string kBankMark = "<bank>";
 const std::string kNoEnd = "The file \"%s\" has no S9 end record, so no new firmware was written.";
@@ -113,11 +118,12 @@ TEST(PatchBank, ReplacesTheBankRangeOfTheInput) {
          {before1, kBankMark, after1, s9},
          {}},
         {"S1 records are always copied", 1, {s1, s1High, bank1a, s9}, 1, {s1, s1High, kBankMark, s9}, {}},
+        // The S5 record is written anew with the one data record (S3) before it.
         {"other lines copied, S8 is no end record",
          1,
          {s0, s3, "", s5, s7, s8, bank1a, "S9 end", s9},
          1,
-         {s0, s3, "", s5, s7, s8, kBankMark, "S9 end", s9},
+         {s0, s3, "", Rec("S5", 1, 0), s7, s8, kBankMark, "S9 end", s9},
          {}},
         {"bank 2 leaves bank 1 alone", 2, {bank1a, bank2a, s9}, 1, {bank1a, kBankMark, s9}, {}},
         {"the last end record counts", 1, {code1, s9, bank1a, s9}, 1, {code1, s9, kBankMark, s9}, {}},
@@ -137,14 +143,14 @@ TEST(PatchBank, ReplacesTheBankRangeOfTheInput) {
         fs::path input = layout.dir / "MASTER/T.sx";
         // Lines ended by LF alone come out with CR LF all the same.
         WriteText(input, Join(c.input, c.bank == 2 ? "\n" : "\r\n"));
-        FirmwarePatcher patcher(layout.prompter);
-        EXPECT_EQ(patcher.PatchBank(layout.values, c.bank, "out.sx", input), c.result);
+        PatchResult r = FirmwarePatcher().PatchBank(layout.values, c.bank, "out.sx", input);
+        EXPECT_EQ(r.result, c.result);
         std::vector<std::string> expectedMessages;
         for (std::string m : c.messages) {
             if (auto at = m.find("%s"); at != std::string::npos) m.replace(at, 2, input.string());
             expectedMessages.push_back(m);
         }
-        EXPECT_EQ(layout.prompter.messages, expectedMessages);
+        EXPECT_EQ(Shown(r.message), expectedMessages);
         if (c.result == -1) {
             EXPECT_FALSE(fs::exists(layout.dir / "P/out.sx"));
             continue;
@@ -166,8 +172,7 @@ TEST(PatchBank, MixedLineEndsComeOutAsCrLf) {
     // One CR is taken off each line end; a stray CR before it stays, and the last line has no LF.
     WriteText(input, s0 + "\r\n" + code1 + "\n\r\n\n" + bank1a + "\r\n" + bank1b + "\n" + code2 + "\r\r\n" +
                          s9 + "\r");
-    FirmwarePatcher patcher(layout.prompter);
-    EXPECT_EQ(patcher.PatchBank(layout.values, 1, "out.sx", input), 1);
+    EXPECT_EQ(FirmwarePatcher().PatchBank(layout.values, 1, "out.sx", input).result, 1);
     EXPECT_EQ(ReadText(layout.dir / "P/out.sx"),
               s0 + "\r\n" + code1 + "\r\n\r\n\r\n" + layout.Records(1) + code2 + "\r\r\n" + s9 + "\r\n");
 }
@@ -195,9 +200,9 @@ TEST(PatchBank, PreconditionsStopWithTheirMessage) {
         Layout layout;
         WriteText(layout.values.templateFile, Join({Rec("S2", 0x3A8000, 32), Rec("S9", 0, 0)}));
         c.spoil(layout);
-        FirmwarePatcher patcher(layout.prompter);
-        EXPECT_EQ(patcher.PatchBank(layout.values, 3, "out.sx", layout.values.templateFile), -1);
-        EXPECT_EQ(layout.prompter.messages, std::vector<std::string>{c.message});
+        PatchResult r = FirmwarePatcher().PatchBank(layout.values, 3, "out.sx", layout.values.templateFile);
+        EXPECT_EQ(r.result, -1);
+        EXPECT_EQ(r.message, c.message);
         EXPECT_FALSE(fs::exists(layout.dir / "P/out.sx"));
     }
 }
@@ -207,9 +212,8 @@ TEST(PatchBank, ProgressRunsFromZeroToRecordsPlusLines) {
     WriteText(layout.values.templateFile,
               Join({Rec("S0", 0, 2), Rec("S2", 0x388000, 32), Rec("S2", 0x388020, 32), Rec("S9", 0, 0)}));
     std::vector<std::pair<int, int>> seen;
-    FirmwarePatcher patcher(layout.prompter,
-                            [&](int position, int maximum) { seen.emplace_back(position, maximum); });
-    ASSERT_EQ(patcher.PatchBank(layout.values, 1, "out.sx", layout.values.templateFile), 1);
+    FirmwarePatcher patcher([&](int position, int maximum) { seen.emplace_back(position, maximum); });
+    ASSERT_EQ(patcher.PatchBank(layout.values, 1, "out.sx", layout.values.templateFile).result, 1);
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen.front().first, 0);
     EXPECT_EQ(seen.back(), std::make_pair(516, 516));
@@ -217,6 +221,22 @@ TEST(PatchBank, ProgressRunsFromZeroToRecordsPlusLines) {
         EXPECT_EQ(seen[i].second, 516);
         EXPECT_GE(seen[i].first, seen[i - 1].first);
     }
+}
+
+// One pass over the template, then a step per bank, up to the lines plus the records of every bank.
+TEST(BuildFirmwareFile, ProgressMovesPerBank) {
+    Layout layout;
+    WriteText(layout.values.templateFile,
+              Join({Rec("S0", 0, 2), Rec("S2", 0x388000, 32), Rec("S2", 0x398000, 32), Rec("S9", 0, 0)}));
+    std::vector<std::pair<int, int>> seen;
+    FirmwarePatcher patcher([&](int position, int maximum) { seen.emplace_back(position, maximum); });
+    ASSERT_TRUE(patcher.BuildFirmwareFile(layout.values, BanksTakingPart(2)).Complete());
+    std::vector<int> positions;
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].second, 4 + 2 * 512);
+        positions.push_back(seen[i].first);
+    }
+    EXPECT_EQ(positions, (std::vector<int>{4, 4 + 512, 4 + 1024, 4 + 1024}));
 }
 
 TEST(BuildFirmwareFile, GoldenTemplateWithBanksOneAndTwo) {
@@ -229,11 +249,10 @@ TEST(BuildFirmwareFile, GoldenTemplateWithBanksOneAndTwo) {
                   fs::copy_options::overwrite_existing);
     layout.values.templateFile = layout.dir / "MASTER/golden_template.sx";
     layout.values.newFirmwareName = "New_golden_template.sx";
-    FirmwarePatcher patcher(layout.prompter);
-    FirmwareOutcome outcome = patcher.BuildFirmwareFile(layout.values, BanksTakingPart(2));
+    FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(layout.values, BanksTakingPart(2));
     EXPECT_TRUE(outcome.Complete());
     EXPECT_EQ(outcome.placed, (std::vector<int>{1, 2}));
-    EXPECT_TRUE(layout.prompter.all.empty());
+    EXPECT_EQ(outcome.message, "");
     fs::path output = layout.dir / "P/New_golden_template.sx";
     EXPECT_EQ(ReadText(output), ReadText(fixtures / "golden_New_golden_template.sx"));
     EXPECT_EQ(layout.ProjectFiles(), (std::vector<std::string>{"New_golden_template.sx", "bin"}));
@@ -316,6 +335,57 @@ TEST(BuildFirmwareFile, ChainOutcomes) {
          {},
          {},
          {"File New Sx Not Create,Abort Procedure"}},
+        // The template is read for bank 1's stage, so its faults come before a later bank's.
+        {"bad line and bank file 2 missing",
+         withEnd({Rec("S2", 0x388000, 32), "S2XX"}),
+         BanksTakingPart(2),
+         [](Layout& l) { fs::remove(l.dir / "P/bin/bank2.bin"); },
+         true,
+         {},
+         {},
+         {},
+         {"File New Sx Not Create,Abort Procedure"}},
+        {"no end record and bank file 1 missing",
+         all(2),
+         BanksTakingPart(2),
+         [](Layout& l) { fs::remove(l.dir / "P/bin/bank1.bin"); },
+         true,
+         {},
+         {},
+         {},
+         {"File bank1.bin Not Found,Abort Procedure"}},
+        {"template missing",
+         withEnd(all(2)),
+         BanksTakingPart(2),
+         [](Layout& l) { fs::remove(l.values.templateFile); },
+         true,
+         {},
+         {},
+         {},
+         {"File *.Sx Not Found,Abort Procedure"}},
+        {"banks in reverse order, bank 3 left out",
+         [&] {
+             std::vector<std::string> lines = all(5);
+             std::reverse(lines.begin() + 1, lines.end());
+             return withEnd(lines);
+         }(),
+         {true, true, false, true, true},
+         {},
+         false,
+         {1, 2, 4, 5},
+         {},
+         {},
+         {}},
+        // Each bank's result is whether it was in place at the last S9 line.
+        {"end record between the banks",
+         {Rec("S2", 0x388000, 32), s9, Rec("S2", 0x3A8000, 32)},
+         BanksTakingPart(1),
+         {},
+         false,
+         {1},
+         {2, 3, 4, 5},
+         {false, true, true, true, true},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,8 +394,7 @@ TEST(BuildFirmwareFile, ChainOutcomes) {
         // A firmware file of an earlier run is replaced only by a complete chain.
         WriteText(layout.dir / "P/New_T.sx", "earlier\r\n");
         if (c.spoil) c.spoil(layout);
-        FirmwarePatcher patcher(layout.prompter);
-        FirmwareOutcome outcome = patcher.BuildFirmwareFile(layout.values, c.takesPart);
+        FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(layout.values, c.takesPart);
         EXPECT_EQ(outcome.stopped, c.stopped);
         EXPECT_EQ(outcome.placed, c.placed);
         EXPECT_EQ(outcome.notPlaced, c.notPlaced);
@@ -336,22 +405,113 @@ TEST(BuildFirmwareFile, ChainOutcomes) {
                 m.replace(at, 2, layout.values.templateFile.string());
             expectedMessages.push_back(m);
         }
-        EXPECT_EQ(layout.prompter.messages, expectedMessages);
+        EXPECT_EQ(Shown(outcome.message), expectedMessages);
         EXPECT_EQ(layout.ProjectFiles(), (std::vector<std::string>{"New_T.sx", "bin"}));
         std::string written = ReadText(layout.dir / "P/New_T.sx");
         if (c.stopped) {
             EXPECT_EQ(written, "earlier\r\n");
             continue;
         }
+        // A bank that takes part has its records in the file even when its result says otherwise.
         std::string expected;
-        bool placed[6] = {};
-        for (int bank : c.placed)
-            placed[bank] = true;
         for (const std::string& line : c.templateLines) {
             auto address = DataRecordAddress(line);
             int bank = address ? static_cast<int>((*address - 0x388000) / 0x10000) + 1 : 0;
-            expected += bank >= 1 && bank <= 5 && placed[bank] ? layout.Records(bank) : line + "\r\n";
+            bool part = bank == 1 || (bank >= 2 && bank <= 5 && c.takesPart[bank - 1]);
+            expected += part ? layout.Records(bank) : line + "\r\n";
         }
         EXPECT_EQ(written, expected);
+    }
+}
+
+TEST(BuildFirmwareFile, TemplatesWithEitherLineEnd) {
+    const fs::path fixtures = fs::path(ZANTOR_FIXTURES) / "firmware";
+    const bool srecord = std::system("command -v srec_info >/dev/null 2>&1") == 0;
+    struct Case {
+        const char* templateName;
+        const char* expectedName;
+        // srec_info refuses a file where two records give one address.
+        bool distinctAddresses;
+    } cases[] = {
+        {"golden_template.sx", "golden_New_golden_template.sx", true},
+        {"banks_reversed.sx", "New_banks_reversed.sx", false},
+        {"count_record_s5.sx", "New_count_record_s5.sx", true},
+    };
+    for (const Case& c : cases) {
+        for (const char* lineEnd : {"\r\n", "\n"}) {
+            SCOPED_TRACE(std::string(c.templateName) + (lineEnd[0] == '\n' ? " LF" : " CR LF"));
+            Layout layout;
+            std::string text = ReadText(fixtures / c.templateName);
+            for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; ++at)
+                text.replace(at, 2, lineEnd);
+            WriteText(layout.values.templateFile, text);
+            for (int bank : {1, 2})
+                fs::copy_file(fixtures / ("golden_bank" + std::to_string(bank) + ".bin"),
+                              layout.dir / ("P/bin/bank" + std::to_string(bank) + ".bin"),
+                              fs::copy_options::overwrite_existing);
+            FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(layout.values, BanksTakingPart(2));
+            EXPECT_TRUE(outcome.Complete()) << outcome.message;
+            fs::path output = layout.dir / "P/New_T.sx";
+            EXPECT_TRUE(ReadText(output) == ReadText(fixtures / c.expectedName));
+            if (!srecord || !c.distinctAddresses) continue;
+            for (const fs::path& file : {layout.values.templateFile, output})
+                EXPECT_EQ(std::system(("srec_info '" + file.string() + "' >/dev/null 2>&1").c_str()), 0)
+                    << file;
+        }
+    }
+}
+
+TEST(BuildFirmwareFile, CountRecordsStateTheDataRecordsBeforeThem) {
+    const bool srecord = std::system("command -v srec_info >/dev/null 2>&1") == 0;
+    // Template: code records, banks 1 and 2 (3 old records), count record A, more code, count
+    // record B. Generated records replace the 3 old ones by 1024. Code records are contiguous, as
+    // srec_info takes quadratic time over scattered ones.
+    struct Case {
+        const char* name;
+        int codeBefore, codeAfter;
+        std::string countA, countB; // "", "S5" or "S6": the kind the template has there
+        std::string newA, newB;     // the kind expected in the new file
+    } cases[] = {
+        {"S5 at the end", 3, 0, "", "S5", "", "S5"},
+        {"S6 that now fits in 16 bits", 3, 0, "", "S6", "", "S5"},
+        {"S5 past 65535 records becomes S6", 65000, 0, "", "S5", "", "S6"},
+        {"one in the middle, one at the end", 64000, 2000, "S5", "S6", "S5", "S6"},
+        {"no count record", 3, 2, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout layout;
+        std::vector<std::string> lines{Rec("S0", 0, 4)};
+        std::string expected = lines[0] + "\r\n";
+        auto code = [&](int n, int from) {
+            for (int i = from; i < from + n; ++i) {
+                lines.push_back(Rec("S2", 0x100000 + i, 1, i & 0xFF));
+                expected += lines.back() + "\r\n";
+            }
+        };
+        auto count = [&](const std::string& kind, const std::string& newKind, int before, int after) {
+            if (kind.empty()) return;
+            lines.push_back(Rec(kind, before, 0));
+            expected += Rec(newKind, after, 0) + "\r\n";
+        };
+        code(c.codeBefore, 0);
+        for (std::uint32_t address : {0x388000u, 0x388020u, 0x398000u})
+            lines.push_back(Rec("S2", address, 32));
+        expected += layout.Records(1) + layout.Records(2);
+        count(c.countA, c.newA, c.codeBefore + 3, c.codeBefore + 1024);
+        code(c.codeAfter, c.codeBefore);
+        count(c.countB, c.newB, c.codeBefore + 3 + c.codeAfter, c.codeBefore + 1024 + c.codeAfter);
+        lines.push_back(Rec("S9", 0, 0));
+        expected += lines.back() + "\r\n";
+        WriteText(layout.values.templateFile, Join(lines));
+
+        FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(layout.values, BanksTakingPart(2));
+        EXPECT_TRUE(outcome.Complete()) << outcome.message;
+        fs::path output = layout.dir / "P/New_T.sx";
+        EXPECT_TRUE(ReadText(output) == expected);
+        if (!srecord) continue;
+        // The template's count records were right for it; the new file's are right for it.
+        for (const fs::path& file : {layout.values.templateFile, output})
+            EXPECT_EQ(std::system(("srec_info '" + file.string() + "' >/dev/null 2>&1").c_str()), 0) << file;
     }
 }

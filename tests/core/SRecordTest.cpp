@@ -74,6 +74,20 @@ TEST(BankRecords, AllFfBankOneStartsWithChecksum43) {
     EXPECT_EQ(text.substr(0, 78), "S224388000" + std::string(64, 'F') + "43\r\n");
 }
 
+TEST(CountRecord, S5UpTo16BitsThenS6) {
+    struct Case {
+        std::size_t count;
+        std::string record;
+    } cases[] = {
+        {0, "S5030000FC"},          {3, "S5030003F9"},         {1026, "S5030402F6"},
+        {0xFFFF, "S503FFFFFE"},     {0x10000, "S604010000FA"}, {66224, "S6040102B048"},
+        {0xFFFFFF, "S604FFFFFFFE"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RenderCountRecord(c.count), c.record) << c.count;
+    EXPECT_THROW(RenderCountRecord(0x1000000), std::out_of_range);
+}
+
 TEST(DataRecordAddress, ReadsS1AndS2Only) {
     struct Case {
         const char* line;

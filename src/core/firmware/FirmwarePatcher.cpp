@@ -3,14 +3,12 @@
 #include "firmware/SRecord.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
-#include "platform/Ports.h"
+#include "platform/AtomicRuns.h"
+#include "platform/FileContents.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 namespace zantor {
 
@@ -22,130 +20,51 @@ constexpr const char* kInputNotFound = "File *.Sx Not Found,Abort Procedure";
 constexpr const char* kNoNewName = "File New *.Sx Not Found,Abort Procedure";
 constexpr const char* kNoBankFolder = "Directory Bin Not Found,Abort Procedure";
 constexpr const char* kNotCreated = "File New Sx Not Create,Abort Procedure";
+constexpr std::string_view kCrLf = "\r\n";
 
-// Lines end at LF; a final line without an end counts too.
-int CountLines(std::string_view text) {
-    int count = 0;
-    for (const char* p = text.data(); const void* found = std::memchr(p, '\n', text.data() + text.size() - p);
-         p = static_cast<const char*>(found) + 1)
-        ++count;
-    if (!text.empty() && text.back() != '\n') ++count;
-    return count;
-}
-
-[[noreturn]] void ThrowCannotCreate(const fs::path& path, int err) {
-    throw AppError(FormatMessage("Cannot create file \"%s\". %s", {path.string(), std::strerror(err)}));
-}
-
-// Stage files live only while the chain runs, so they are written without waiting for the disk;
-// the one that becomes the new firmware is flushed before it takes that name.
-void WriteStageFile(const fs::path& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) ThrowCannotCreate(path, errno);
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            ThrowCannotCreate(path, err);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::close(fd) != 0) ThrowCannotCreate(path, errno);
-}
-
-void FlushToDisk(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        int err = errno;
-        if (fd >= 0) ::close(fd);
-        ThrowCannotCreate(path, err);
-    }
-    ::close(fd);
-}
-
-// Removes the stage files when the chain ends, also when it ends with an error.
-class StageFileCleanup {
-public:
-    explicit StageFileCleanup(fs::path folder) : folder_(std::move(folder)) {}
-    ~StageFileCleanup() {
-        std::error_code ec;
-        for (int stage = 1; stage <= kFirmwareBankCount; ++stage)
-            fs::remove(folder_ / StageFileName(stage), ec);
-    }
-
-private:
-    fs::path folder_;
+// A piece of the new file: text of the template to write as it is, the place of a bank's
+// generated records, or one of the count records written anew.
+struct Piece {
+    std::string_view text;
+    int bank = 0;
+    int countRecord = -1;
 };
 
-} // namespace
-
-std::array<bool, 5> BanksTakingPart(int productVariant) {
-    if (productVariant == 2 || productVariant == 3) return {true, true, false, false, false};
-    return {true, true, true, true, true};
-}
-
-std::string StageFileName(int stage) {
-    return "\xC2\xB0"
-           "B" +
-           std::to_string(stage) + "\xC2\xB0.sx";
-}
-
-FirmwarePatcher::FirmwarePatcher(Prompter& prompter, ProgressReport progress)
-    : prompter_(prompter), progress_(std::move(progress)) {}
-
-void FirmwarePatcher::Report(int position) {
-    if (progress_) progress_(position, maximum_);
-}
-
-int FirmwarePatcher::PatchBank(const PatcherValues& values, int bank, const std::string& outputName,
-                               const fs::path& input) {
-    Report(0);
-    int result = kStageStopped;
-
-    std::error_code ec;
-    if (!fs::is_regular_file(input, ec)) {
-        prompter_.Message(kInputNotFound);
-        return result;
-    }
-    if (values.newFirmwareName.empty()) {
-        prompter_.Message(kNoNewName);
-        return result;
-    }
-    if (!fs::is_directory(values.bankFolder, ec)) {
-        prompter_.Message(kNoBankFolder);
-        return result;
-    }
-    std::string bankName = "bank" + std::to_string(bank) + ".bin";
-    fs::path bankFile = values.bankFolder / bankName;
-    if (!fs::is_regular_file(bankFile, ec)) {
-        prompter_.Message("File " + bankName + " Not Found,Abort Procedure");
-        return result;
-    }
-    std::string bankBytes = ReadFileBytes(bankFile);
-    // A short or long bank file would shift or cut the bank in the device.
-    if (bankBytes.size() != kBankRangeSize) {
-        prompter_.Message("File " + bankName + " is not " + std::to_string(kBankRangeSize) +
-                          " bytes long,Abort Procedure");
-        return result;
-    }
-
-    BankRange range = BankRangeOf(bank);
-    std::string records = RenderBankRecords(bankBytes, range.first);
-    std::string inputText = ReadFileBytes(input);
-    std::string_view text = inputText;
-
-    maximum_ = kBankRecordCount + CountLines(text);
-    Report(0);
-    std::string output;
-    output.reserve(text.size() + records.size() + text.size() / 32);
-    // Lines that already end in CR LF go out as they are, so they are copied in runs.
-    std::size_t runStart = 0;
-    auto flushRun = [&](std::size_t end) { output.append(text.substr(runStart, end - runStart)); };
-    bool placed = false;
+// What one pass over the template found, and the new file as pieces.
+struct TemplatePass {
+    // An S1 or S2 line whose address is not hexadecimal: nothing may be written.
     bool failed = false;
-    int position = 0;
+    bool hasEnd = false;
+    int lines = 0;
+    // Per bank: its records are in the new file; and they were already at the last S9 line,
+    // which is what a stage reports.
+    std::array<bool, kFirmwareBankCount> placed{};
+    std::array<bool, kFirmwareBankCount> placedAtEnd{};
+    std::vector<Piece> pieces;
+    // The count records written anew, each with its line end.
+    std::vector<std::string> countRecords;
+    // The number of data records before a count record that cannot state it; 0 when none.
+    std::size_t uncountable = 0;
+};
+
+// Which of the banks that take part holds the address; 0 for none.
+int BankHolding(std::uint32_t address, const std::array<bool, kFirmwareBankCount>& banks) {
+    for (int bank = 1; bank <= kFirmwareBankCount; ++bank)
+        if (banks[bank - 1] && BankRangeOf(bank).Contains(address)) return bank;
+    return 0;
+}
+
+// Walks the template once, line by line. The first record of a bank's range gives way to that
+// bank's records, later records of the range are dropped, a count record is written anew with the
+// number of data records before it, and every other line is kept, ended by CR LF. Lines already
+// ended by CR LF are kept as runs of the template itself.
+TemplatePass PassOver(std::string_view text, const std::array<bool, kFirmwareBankCount>& banks) {
+    TemplatePass pass;
+    std::size_t dataRecords = 0;
+    std::size_t runStart = 0;
+    auto endRun = [&](std::size_t end) {
+        if (end > runStart) pass.pieces.push_back({text.substr(runStart, end - runStart)});
+    };
     for (std::size_t start = 0; start < text.size();) {
         const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
         std::size_t end =
@@ -154,86 +73,166 @@ int FirmwarePatcher::PatchBank(const PatcherValues& values, int bank, const std:
         std::string_view line = text.substr(start, end - start);
         bool endsInCrLf = found && !line.empty() && line.back() == '\r';
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        Report(++position);
-        std::string_view kind = line.substr(0, 2);
-        bool copied = true;
-        if (kind == "S1" || kind == "S2") {
+        ++pass.lines;
+        char kind = line.size() >= 2 && line[0] == 'S' ? line[1] : '\0';
+        bool kept = true;
+        if (kind == '1' || kind == '2') {
             std::optional<std::uint32_t> address = DataRecordAddress(line);
             if (!address) {
-                failed = true;
-                break;
+                pass.failed = true;
+                return pass;
             }
-            if (range.Contains(*address)) {
-                flushRun(start);
+            if (int bank = BankHolding(*address, banks); bank != 0) {
+                endRun(start);
                 runStart = next;
-                copied = false;
-                if (!placed) {
-                    output += records;
-                    position += kBankRecordCount;
-                    Report(position);
-                    placed = true;
+                kept = false;
+                if (!pass.placed[bank - 1]) {
+                    pass.pieces.push_back({{}, bank});
+                    pass.placed[bank - 1] = true;
+                    dataRecords += kBankRecordCount;
                 }
+            } else {
+                ++dataRecords;
             }
-        } else if (kind == "S9") {
-            result = placed ? kBankPlaced : kBankNotPlaced;
+        } else if (kind == '3') {
+            ++dataRecords;
+        } else if (kind == '9') {
+            pass.hasEnd = true;
+            pass.placedAtEnd = pass.placed;
+        } else if (kind == '5' || kind == '6') {
+            // A count the template carried would be wrong as soon as a bank changes the number
+            // of records.
+            endRun(start);
+            runStart = next;
+            kept = false;
+            if (dataRecords > kMaxCountRecordValue) {
+                if (pass.uncountable == 0) pass.uncountable = dataRecords;
+            } else {
+                pass.pieces.push_back({{}, 0, static_cast<int>(pass.countRecords.size())});
+                pass.countRecords.push_back(RenderCountRecord(dataRecords) + std::string(kCrLf));
+            }
         }
-        if (copied && !endsInCrLf) {
-            flushRun(start);
-            output.append(line);
-            output += "\r\n";
+        if (kept && !endsInCrLf) {
+            endRun(start);
+            pass.pieces.push_back({line});
+            pass.pieces.push_back({kCrLf});
             runStart = next;
         }
         start = next;
     }
-    if (!failed) flushRun(text.size());
+    endRun(text.size());
+    return pass;
+}
 
-    if (failed) {
-        prompter_.Message(kNotCreated);
-        // Whatever the end records said, a cut-off copy must never go on as firmware.
-        result = kStageStopped;
-    } else if (result == kStageStopped) {
-        prompter_.Message("The file \"" + input.string() +
-                          "\" has no S9 end record, so no new firmware was written.");
-    } else {
-        if (outputName == values.newFirmwareName)
-            WriteFileAtomic(values.outputFolder / outputName, output);
-        else
-            WriteStageFile(values.outputFolder / outputName, output);
-    }
-    Report(maximum_);
-    return result;
+} // namespace
+
+std::array<bool, 5> BanksTakingPart(int productVariant) {
+    if (productVariant == 2 || productVariant == 3) return {true, true, false, false, false};
+    return {true, true, true, true, true};
+}
+
+FirmwarePatcher::FirmwarePatcher(ProgressReport progress) : progress_(std::move(progress)) {}
+
+void FirmwarePatcher::Report(int position) {
+    if (progress_) progress_(position, maximum_);
+}
+
+PatchResult FirmwarePatcher::PatchBank(const PatcherValues& values, int bank, const std::string& outputName,
+                                       const fs::path& input) {
+    std::array<bool, kFirmwareBankCount> banks{};
+    banks.at(static_cast<std::size_t>(bank - 1)) = true;
+    FirmwareOutcome outcome = Patch(values, input, values.outputFolder / outputName, banks);
+    if (outcome.stopped) return {kStageStopped, outcome.message};
+    return {outcome.placed.empty() ? kBankNotPlaced : kBankPlaced, {}};
 }
 
 FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
                                                    const std::array<bool, 5>& takesPart) {
-    StageFileCleanup cleanup(values.outputFolder);
+    std::array<bool, kFirmwareBankCount> banks = takesPart;
+    banks[0] = true;
+    return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks);
+}
+
+// Each bank that takes part is a stage, in bank order: its checks, then its result. The first
+// stage also reads the template and walks it once for all banks; a later stage only adds its own
+// checks, since the lines it would see are the ones the first stage already passed.
+FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::path& input,
+                                       const fs::path& output, const std::array<bool, 5>& banks) {
     FirmwareOutcome outcome;
+    auto stop = [&outcome](std::string message) {
+        outcome.stopped = true;
+        outcome.message = std::move(message);
+        return outcome;
+    };
+    Report(0);
+    int partaking = 0;
+    for (bool part : banks)
+        partaking += part ? 1 : 0;
+
+    std::array<std::string, kFirmwareBankCount> records;
+    FileContents templateText;
+    TemplatePass pass;
+    bool walked = false;
+    int position = 0;
     int current = kBankNotPlaced;
-    fs::path input = values.templateFile;
-    for (int stage = 1; stage <= kFirmwareBankCount; ++stage) {
-        std::string outputName = stage < kFirmwareBankCount ? StageFileName(stage) : values.newFirmwareName;
-        fs::path output = values.outputFolder / outputName;
-        bool runs = stage == 1 || takesPart[stage - 1];
-        if (runs) {
-            current = PatchBank(values, stage, outputName, input);
-        } else {
-            // rename replaces the target in one step, so an earlier firmware file is never lost
-            // without the new one taking its place.
-            if (stage == kFirmwareBankCount) FlushToDisk(input);
+    for (int bank = 1; bank <= kFirmwareBankCount; ++bank) {
+        if (banks[bank - 1]) {
             std::error_code ec;
-            fs::rename(input, output, ec);
-            if (ec)
-                throw AppError(FormatMessage("Cannot rename file \"%s\" to \"%s\". %s",
-                                             {input.string(), output.string(), ec.message()}));
+            if (!walked && !fs::is_regular_file(input, ec)) return stop(kInputNotFound);
+            if (values.newFirmwareName.empty()) return stop(kNoNewName);
+            if (!fs::is_directory(values.bankFolder, ec)) return stop(kNoBankFolder);
+            std::string bankName = "bank" + std::to_string(bank) + ".bin";
+            fs::path bankFile = values.bankFolder / bankName;
+            if (!fs::is_regular_file(bankFile, ec))
+                return stop("File " + bankName + " Not Found,Abort Procedure");
+            std::string bankBytes = ReadFileBytes(bankFile);
+            // A short or long bank file would shift or cut the bank in the device.
+            if (bankBytes.size() != kBankRangeSize)
+                return stop("File " + bankName + " is not " + std::to_string(kBankRangeSize) +
+                            " bytes long,Abort Procedure");
+            if (!walked) {
+                templateText = FileContents::Read(input);
+                pass = PassOver(templateText.View(), banks);
+                walked = true;
+                maximum_ = pass.lines + partaking * kBankRecordCount;
+                position = pass.lines;
+                if (pass.failed) {
+                    Report(maximum_);
+                    return stop(kNotCreated);
+                }
+                if (!pass.hasEnd) {
+                    Report(maximum_);
+                    return stop("The file \"" + input.string() +
+                                "\" has no S9 end record, so no new firmware was written.");
+                }
+                if (pass.uncountable != 0)
+                    throw AppError("The new firmware would hold " + std::to_string(pass.uncountable) +
+                                   " data records before a count record, more than it can state.");
+                Report(position);
+            }
+            if (pass.placed[bank - 1])
+                records[bank - 1] = RenderBankRecords(bankBytes, BankRangeOf(bank).first);
+            position += kBankRecordCount;
+            Report(position);
+            current = pass.placedAtEnd[bank - 1] ? kBankPlaced : kBankNotPlaced;
+            (current == kBankPlaced ? outcome.placed : outcome.notPlaced).push_back(bank);
         }
-        if (current == kStageStopped) {
-            outcome.stopped = true;
-            break;
-        }
-        if (current == kBankNotPlaced) outcome.marked[stage - 1] = true;
-        if (runs) (current == kBankPlaced ? outcome.placed : outcome.notPlaced).push_back(stage);
-        input = output;
+        // A bank that does not take part keeps the result of the one before it.
+        outcome.marked[bank - 1] = current == kBankNotPlaced;
     }
+
+    std::vector<std::string_view> runs;
+    runs.reserve(pass.pieces.size());
+    for (const Piece& piece : pass.pieces) {
+        if (piece.bank != 0)
+            runs.push_back(records[piece.bank - 1]);
+        else if (piece.countRecord >= 0)
+            runs.push_back(pass.countRecords[piece.countRecord]);
+        else
+            runs.push_back(piece.text);
+    }
+    WriteRunsAtomic(output, runs);
+    Report(maximum_);
     return outcome;
 }
 

@@ -8,8 +8,6 @@
 
 namespace zantor {
 
-class Prompter;
-
 // The four values that drive the patcher; the Generate Firmware window sets them when shown.
 struct PatcherValues {
     // TemplateName, already resolved against the MASTER folder.
@@ -19,7 +17,7 @@ struct PatcherValues {
     std::string newFirmwareName;
 };
 
-// Results of one stage.
+// Results of one bank's stage.
 inline constexpr int kStageStopped = -1;
 inline constexpr int kBankNotPlaced = 0;
 inline constexpr int kBankPlaced = 1;
@@ -27,16 +25,22 @@ inline constexpr int kBankPlaced = 1;
 // Receives the progress bar's position and maximum.
 using ProgressReport = std::function<void(int position, int maximum)>;
 
-// Which of banks 1 to 5 the chain patches for a product variant.
+// Which of banks 1 to 5 the patcher places for a product variant.
 std::array<bool, 5> BanksTakingPart(int productVariant);
 
-// The stage file names in the output folder; the degree sign is written in UTF-8.
-std::string StageFileName(int stage);
+struct PatchResult {
+    // kStageStopped, kBankNotPlaced or kBankPlaced.
+    int result = kStageStopped;
+    // Why it stopped, in the user's words; empty when it did not stop.
+    std::string message;
+};
 
 struct FirmwareOutcome {
-    // The chain ended early: no new firmware file was written in this run.
+    // The build ended early: no new firmware file was written in this run.
     bool stopped = false;
-    // Per stage: the current result was 0 after it (the window paints that bank's box red).
+    // Why it stopped, in the user's words; empty when it did not stop.
+    std::string message;
+    // Per bank: the result was "not placed" after its stage (the window paints that bank's box red).
     std::array<bool, 5> marked{};
     // Banks that took part, in order, by whether they were placed.
     std::vector<int> placed;
@@ -44,27 +48,28 @@ struct FirmwareOutcome {
     bool Complete() const { return !stopped && notPlaced.empty(); }
 };
 
-// Patches bank files into a copy of an S-record firmware template, through stage files.
-// Messages for the user go through the prompter; a file that cannot be read or written
-// raises AppError.
+// Patches bank files into a copy of an S-record firmware template, all banks in one pass over the
+// template. A stop the user must hear about comes back as the result's message, with the same
+// texts and in the same cases as patching bank after bank through stage files would give; a file
+// that cannot be read or written raises AppError. The new file replaces the old one atomically.
 class FirmwarePatcher {
 public:
-    FirmwarePatcher(Prompter& prompter, ProgressReport progress = {});
+    explicit FirmwarePatcher(ProgressReport progress = {});
 
     // Writes outputFolder/outputName: the input with the range of bank (1 to 5) replaced by the
-    // records of bankFolder/bank<n>.bin. Returns kStageStopped, kBankNotPlaced or kBankPlaced;
-    // when stopped, the output file is not written.
-    int PatchBank(const PatcherValues& values, int bank, const std::string& outputName,
-                  const std::filesystem::path& input);
+    // records of bankFolder/bank<n>.bin. When stopped, the output file is not written.
+    PatchResult PatchBank(const PatcherValues& values, int bank, const std::string& outputName,
+                          const std::filesystem::path& input);
 
-    // Runs the five stages from the template to outputFolder/newFirmwareName and removes the
-    // stage files, whatever happened.
+    // Writes outputFolder/newFirmwareName from the template with every bank that takes part
+    // (bank 1 always) in place.
     FirmwareOutcome BuildFirmwareFile(const PatcherValues& values, const std::array<bool, 5>& takesPart);
 
 private:
+    FirmwareOutcome Patch(const PatcherValues& values, const std::filesystem::path& input,
+                          const std::filesystem::path& output, const std::array<bool, 5>& banks);
     void Report(int position);
 
-    Prompter& prompter_;
     ProgressReport progress_;
     int maximum_ = 0;
 };

@@ -70,7 +70,7 @@ std::array<bool, 5> GenerateFirmwareForm::BanksTakingPart() const {
 FirmwareOutcome GenerateFirmwareForm::BuildFirmwareFile() {
     for (BankBox& box : banks)
         box.red = false;
-    FirmwarePatcher patcher(prompter_, [this](int position, int maximum) {
+    FirmwarePatcher patcher([this](int position, int maximum) {
         progressPosition = position;
         progressMaximum = maximum;
         if (progressChanged) progressChanged();
@@ -78,6 +78,7 @@ FirmwareOutcome GenerateFirmwareForm::BuildFirmwareFile() {
     FirmwareOutcome outcome = patcher.BuildFirmwareFile(values, BanksTakingPart());
     for (std::size_t i = 0; i < banks.size(); ++i)
         banks[i].red = outcome.marked[i];
+    if (outcome.stopped) prompter_.Message(outcome.message);
     return outcome;
 }
 

@@ -54,6 +54,7 @@ public:
     // LbButton2: builds the new firmware and starts the flash writer on it, but only when every
     // bank was placed in a firmware built by this run.
     void ExecuteUpdateFirmware();
+    // Builds the new firmware, marks the banks that were not placed and shows why a build stopped.
     FirmwareOutcome BuildFirmwareFile();
     void LaunchFlashWriter();
 

@@ -94,6 +94,21 @@ std::string RenderBankRecords(std::string_view bankBytes, std::uint32_t firstAdd
     return out;
 }
 
+std::string RenderCountRecord(std::size_t count) {
+    if (count > kMaxCountRecordValue) throw std::out_of_range("record count beyond 24 bits");
+    int width = count > 0xFFFF ? 3 : 2;
+    std::string out = width == 3 ? "S6" : "S5";
+    unsigned sum = static_cast<unsigned>(width + 1);
+    AppendHexByte(out, sum);
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) {
+        unsigned byte = static_cast<unsigned>(count >> shift) & 0xFFu;
+        sum += byte;
+        AppendHexByte(out, byte);
+    }
+    AppendHexByte(out, ~sum & 0xFFu);
+    return out;
+}
+
 std::optional<std::uint32_t> DataRecordAddress(std::string_view line) {
     std::size_t digits = line.substr(0, 2) == "S1" ? 4 : line.substr(0, 2) == "S2" ? 6 : 0;
     if (digits == 0 || line.size() < 4 + digits) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,13 @@ std::string SRecordChecksum(std::string_view record);
 // The 512 S2 records of one bank image (16384 bytes), each ended by CR LF, the first at the
 // range's first address.
 std::string RenderBankRecords(std::string_view bankBytes, std::uint32_t firstAddress);
+
+// The highest data-record count a count record can state (S6, 24 bits).
+inline constexpr std::size_t kMaxCountRecordValue = 0xFFFFFF;
+
+// A count record stating the number of data records before it, without line end: S5 when the
+// count fits in 16 bits, S6 otherwise. Throws std::out_of_range above kMaxCountRecordValue.
+std::string RenderCountRecord(std::size_t count);
 
 // The start address of an S1 (4 digits) or S2 (6 digits) record; nullopt when the record is too
 // short or its address field is not hexadecimal.
