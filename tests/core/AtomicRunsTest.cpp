@@ -1,4 +1,4 @@
-#include "platform/AtomicRuns.h"
+#include "platform/AtomicFile.h"
 #include "platform/AppError.h"
 #include "platform/FileContents.h"
 

@@ -3,7 +3,7 @@
 #include "firmware/SRecord.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
-#include "platform/AtomicRuns.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileContents.h"
 
 #include <cstring>

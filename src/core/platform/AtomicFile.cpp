@@ -2,12 +2,15 @@
 
 #include "platform/AppError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +24,37 @@ namespace {
 
 [[noreturn]] void ThrowCannotOpen(const std::filesystem::path& path, int err) {
     throw AppError(FormatMessage("Cannot open file \"%s\". %s", {path.string(), std::strerror(err)}));
+}
+
+// Writes every run to fd, in batches the kernel accepts; returns the errno of a failure.
+int WriteAll(int fd, std::span<const std::string_view> runs) {
+    constexpr std::size_t kBatch = IOV_MAX;
+    std::vector<iovec> batch;
+    batch.reserve(std::min(runs.size(), kBatch));
+    std::size_t next = 0;
+    while (next < runs.size() || !batch.empty()) {
+        while (batch.size() < kBatch && next < runs.size()) {
+            std::string_view run = runs[next++];
+            if (!run.empty()) batch.push_back({const_cast<char*>(run.data()), run.size()});
+        }
+        if (batch.empty()) break;
+        ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        // A short write leaves the rest of the batch for the next call.
+        auto written = static_cast<std::size_t>(n);
+        std::size_t done = 0;
+        while (done < batch.size() && written >= batch[done].iov_len)
+            written -= batch[done++].iov_len;
+        if (done < batch.size()) {
+            batch[done].iov_base = static_cast<char*>(batch[done].iov_base) + written;
+            batch[done].iov_len -= written;
+        }
+        batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(done));
+    }
+    return 0;
 }
 
 // A temporary file beside its target, written but not yet flushed or renamed.
@@ -41,8 +75,8 @@ std::filesystem::path ReplacedFile(const std::filesystem::path& target) {
 // Creates the temporary file and writes the bytes; returns the errno of a failure. The new file takes
 // the permission bits and owner of the file it replaces, and a file without write permission is
 // refused as a plain write would be (also for a superuser, who could write it but was told not to).
-int WriteTemp(const std::filesystem::path& target, std::string_view bytes, std::random_device& rd,
-              TempFile& temp) {
+int WriteTemp(const std::filesystem::path& target, std::span<const std::string_view> runs,
+              std::random_device& rd, TempFile& temp) {
     temp.target = ReplacedFile(target);
     struct stat existing {};
     const bool exists = ::stat(temp.target.c_str(), &existing) == 0;
@@ -72,14 +106,7 @@ int WriteTemp(const std::filesystem::path& target, std::string_view bytes, std::
         if (::geteuid() == 0) (void)::fchown(temp.fd, existing.st_uid, existing.st_gid);
         if (::fchmod(temp.fd, existing.st_mode & 07777) != 0) return fail(errno);
     }
-    while (!bytes.empty()) {
-        ssize_t n = ::write(temp.fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (int err = WriteAll(temp.fd, runs); err != 0) return fail(err);
     // Only starts the disk write; the flush below waits for it and reports its errors.
     ::sync_file_range(temp.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return 0;
@@ -113,8 +140,14 @@ int Commit(TempFile& temp) {
 } // namespace
 
 void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
-    FileBytes file{target, bytes};
-    WriteFilesAtomic(std::span<const FileBytes>(&file, 1));
+    WriteRunsAtomic(target, std::span<const std::string_view>(&bytes, 1));
+}
+
+void WriteRunsAtomic(const std::filesystem::path& target, std::span<const std::string_view> runs) {
+    std::random_device rd;
+    TempFile temp;
+    if (int err = WriteTemp(target, runs, rd, temp); err != 0) ThrowCannotCreate(target, err);
+    if (int err = Commit(temp); err != 0) ThrowCannotCreate(target, err);
 }
 
 void WriteFilesAtomic(std::span<const FileBytes> files) {
@@ -123,7 +156,9 @@ void WriteFilesAtomic(std::span<const FileBytes> files) {
     std::size_t written = 0;
     int writeError = 0;
     for (; written < files.size(); ++written) {
-        writeError = WriteTemp(files[written].target, files[written].bytes, rd, temps[written]);
+        writeError =
+            WriteTemp(files[written].target, std::span<const std::string_view>(&files[written].bytes, 1), rd,
+                      temps[written]);
         if (writeError != 0) break;
     }
     for (std::size_t i = 0; i < written; ++i) {

@@ -14,6 +14,10 @@ namespace zantor {
 // Throws AppError "Cannot create file "<path>". <reason>" on failure.
 void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
 
+// The same for a file given as runs written one after the other, handed to the kernel as they are,
+// without joining them first.
+void WriteRunsAtomic(const std::filesystem::path& target, std::span<const std::string_view> runs);
+
 struct FileBytes {
     std::filesystem::path target;
     std::string_view bytes;
