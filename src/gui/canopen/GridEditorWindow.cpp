@@ -1,9 +1,10 @@
 #include "canopen/GridEditorWindow.h"
 
+#include "canopen/EditorButtons.h"
+
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "platform/Ports.h"
-#include "platform/Widgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -43,32 +44,26 @@ GridEditorWindow::GridEditorWindow(Prompter& prompter, const char* objectName, c
         if (index >= 0 && actions_.currentPage) *actions_.currentPage = std::size_t(index);
     });
 
-    auto* ok = NamedButton("OK", "BitBtn1", this, QStyle::SP_DialogOkButton);
-    auto* cancel = NamedButton("Cancel", "BitBtn2", this, QStyle::SP_DialogCancelButton);
-    auto* exportButton = NamedButton("Export", "Button1", this, QStyle::SP_DialogSaveButton);
-    auto* importButton = NamedButton("Import", "BitBtn4", this, QStyle::SP_DialogOpenButton);
     // Enter belongs to the grid, never to a button.
-    connect(ok, &QPushButton::clicked, this, &GridEditorWindow::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(exportButton, &QPushButton::clicked, this, &GridEditorWindow::ExportTable);
-    connect(importButton, &QPushButton::clicked, this, &GridEditorWindow::ImportTable);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    buttons->addWidget(exportButton);
-    buttons->addWidget(importButton);
+    EditorButtons buttons = MakeEditorButtons(this);
+    connect(buttons.ok, &QPushButton::clicked, this, &GridEditorWindow::Confirm);
+    connect(buttons.exportButton, &QPushButton::clicked, this, &GridEditorWindow::ExportTable);
+    connect(buttons.importButton, &QPushButton::clicked, this, &GridEditorWindow::ImportTable);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     resize(820, 560);
 }
 
 // The grids read the form's tables, so they go before the form does.
 GridEditorWindow::~GridEditorWindow() {
     delete tabs_;
+}
+
+void GridEditorWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    layOutColumns();
 }
 
 void GridEditorWindow::showEvent(QShowEvent* event) {
@@ -82,6 +77,7 @@ void GridEditorWindow::showEvent(QShowEvent* event) {
             move(screen->availableGeometry().center() - rect().center());
     }
     QDialog::showEvent(event);
+    layOutColumns();
 }
 
 void GridEditorWindow::reloadGrids() {

@@ -45,6 +45,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Sets the column widths for the window's size; shown and after every resize.
+    virtual void layOutColumns() {}
     // Widgets above a page's grid go here.
     QVBoxLayout* pageLayout(std::size_t page) const { return layouts_[page]; }
     // After the tables changed wholesale.

@@ -19,7 +19,7 @@ PdoWindow::PdoWindow(PdoForm& form, Prompter& prompter, QWidget* parent)
     resize(640, 420);
 }
 
-void PdoWindow::LayOutColumns() {
+void PdoWindow::layOutColumns() {
     for (std::size_t page = 0; page < PdoForm::kDirectionCount; ++page) {
         GridView* view = grid(page);
         const int columns = view->model()->columnCount();
@@ -28,16 +28,6 @@ void PdoWindow::LayOutColumns() {
         for (int c = 0; c < columns; ++c)
             view->setColumnWidth(c, std::max(width, 20));
     }
-}
-
-void PdoWindow::resizeEvent(QResizeEvent* event) {
-    GridEditorWindow::resizeEvent(event);
-    LayOutColumns();
-}
-
-void PdoWindow::showEvent(QShowEvent* event) {
-    GridEditorWindow::showEvent(event);
-    LayOutColumns();
 }
 
 } // namespace zantor::gui

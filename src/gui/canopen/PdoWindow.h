@@ -12,12 +12,8 @@ public:
     PdoWindow(PdoForm& form, Prompter& prompter, QWidget* parent = nullptr);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     // The default column width: the grid's width shared among its columns, less 5.
-    void LayOutColumns();
+    void layOutColumns() override;
 };
 
 } // namespace zantor::gui

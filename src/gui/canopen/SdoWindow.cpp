@@ -38,7 +38,7 @@ SdoWindow::SdoWindow(SdoForm& form, Prompter& prompter, QWidget* parent)
     resize(900, 600);
 }
 
-void SdoWindow::LayOutColumns() {
+void SdoWindow::layOutColumns() {
     for (std::size_t page = 0; page < SdoForm::kDirectionCount; ++page) {
         GridView* view = grid(page);
         const int width = view->viewport()->width();
@@ -49,16 +49,6 @@ void SdoWindow::LayOutColumns() {
         bands_[page][0]->setGeometry(0, 0, 4 * column, height);
         bands_[page][1]->setGeometry(4 * column + 1, 0, std::max(0, width - 4 * column - 1), height);
     }
-}
-
-void SdoWindow::resizeEvent(QResizeEvent* event) {
-    GridEditorWindow::resizeEvent(event);
-    LayOutColumns();
-}
-
-void SdoWindow::showEvent(QShowEvent* event) {
-    GridEditorWindow::showEvent(event);
-    LayOutColumns();
 }
 
 } // namespace zantor::gui

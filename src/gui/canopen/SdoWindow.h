@@ -16,12 +16,8 @@ public:
     SdoWindow(SdoForm& form, Prompter& prompter, QWidget* parent = nullptr);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     // Every column a tenth of the grid; the left band over the first four, the right one over the rest.
-    void LayOutColumns();
+    void layOutColumns() override;
 
     std::array<std::array<QLabel*, 2>, SdoForm::kDirectionCount> bands_{};
 };

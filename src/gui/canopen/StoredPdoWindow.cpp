@@ -1,5 +1,7 @@
 #include "canopen/StoredPdoWindow.h"
 
+#include "canopen/EditorButtons.h"
+
 #include "platform/Ports.h"
 #include "platform/QtPorts.h"
 #include "platform/Widgets.h"
@@ -125,32 +127,16 @@ StoredPdoWindow::StoredPdoWindow(StoredPdoForm& form, Prompter& prompter, QWidge
         if (index >= 0 && !rendering_) form_.currentPage = std::size_t(index);
     });
 
-    auto* ok = NamedButton("OK", "BitBtn1", this, QStyle::SP_DialogOkButton);
+    EditorButtons buttons = MakeEditorButtons(this);
     // Enter confirms from anywhere in the window, Escape cancels.
-    ok->setDefault(true);
-    auto* cancel = NamedButton("Cancel", "BitBtn2", this, QStyle::SP_DialogCancelButton);
-    auto* exportButton = NamedButton("Export", "Button1", this, QStyle::SP_DialogSaveButton);
-    auto* importButton = NamedButton("Import", "BitBtn4", this, QStyle::SP_DialogOpenButton);
-    connect(ok, &QPushButton::clicked, this, &StoredPdoWindow::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(exportButton, &QPushButton::clicked, this, &StoredPdoWindow::ExportTable);
-    connect(importButton, &QPushButton::clicked, this, &StoredPdoWindow::ImportTable);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    buttons->addWidget(exportButton);
-    buttons->addWidget(importButton);
+    buttons.ok->setDefault(true);
+    connect(buttons.ok, &QPushButton::clicked, this, &StoredPdoWindow::Confirm);
+    connect(buttons.exportButton, &QPushButton::clicked, this, &StoredPdoWindow::ExportTable);
+    connect(buttons.importButton, &QPushButton::clicked, this, &StoredPdoWindow::ImportTable);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
-    layout->addLayout(buttons);
-
-    // After the pages, in reading order.
-    QWidget::setTabOrder(ok, cancel);
-    QWidget::setTabOrder(cancel, exportButton);
-    QWidget::setTabOrder(exportButton, importButton);
+    layout->addLayout(buttons.layout);
     resize(760, 480);
     Render();
 }
