@@ -57,6 +57,10 @@ public:
                                                   const std::string&) override {
         return std::nullopt;
     }
+    std::optional<std::filesystem::path> SaveFile(const std::string&, const std::filesystem::path&,
+                                                  const std::string&) override {
+        return std::nullopt;
+    }
 };
 
 // Keeps the medians so the ratios can be printed once every benchmark has run.

@@ -54,7 +54,8 @@ Workspace MakeWorkspace() {
 void CobIdFormPrepareAndLoad(benchmark::State& state) {
     Workspace workspace = MakeWorkspace();
     bench::LoggingPrompter prompter;
-    CobIdForm form(workspace, prompter);
+    bench::NoChooser chooser;
+    CobIdForm form(workspace, prompter, chooser);
     for (auto _ : state) {
         form.FormShow();
         benchmark::DoNotOptimize(form.table(1).Row(form.RowCount(1) - 1).data());
@@ -74,7 +75,8 @@ void CobIdFormCheckAndSave(benchmark::State& state) {
     std::filesystem::copy_file(Files().file, workspace.state.paths.cobid,
                                std::filesystem::copy_options::overwrite_existing);
     bench::LoggingPrompter prompter;
-    CobIdForm form(workspace, prompter);
+    bench::NoChooser chooser;
+    CobIdForm form(workspace, prompter, chooser);
     form.FormShow();
     for (auto _ : state) {
         if (!form.Ok().accepted) state.SkipWithError("the save failed");

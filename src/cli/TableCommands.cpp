@@ -34,6 +34,9 @@ public:
     std::optional<fs::path> OpenFile(const std::string&, const fs::path&, const std::string& title) override {
         throw AppError("This needs a file chosen, which the command line cannot do: " + title);
     }
+    std::optional<fs::path> SaveFile(const std::string&, const fs::path&, const std::string& title) override {
+        throw AppError("This needs a file chosen, which the command line cannot do: " + title);
+    }
 };
 
 using EditorFactory = std::function<std::unique_ptr<canopen::TableEditor>(Workspace&, Prompter&, Chooser&)>;

@@ -1,4 +1,5 @@
 #include "cobid/CobIdForm.h"
+#include "platform/AppError.h"
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"
 
@@ -18,7 +19,8 @@ struct Fixture {
     test::TempDir dir;
     Workspace workspace;
     test::RecordingPrompter prompter;
-    CobIdForm form{workspace, prompter};
+    test::RecordingChooser chooser;
+    CobIdForm form{workspace, prompter, chooser};
 
     explicit Fixture(int networkType = 0, bool positive = true) {
         workspace.networkType = networkType;
@@ -425,6 +427,132 @@ TEST(CobIdForm, ClearingARangeSparesReadOnlyCells) {
     EXPECT_EQ(f.form.Grid(0)[2], (CobIdPair{"7", "8", "9"}));
     EXPECT_FALSE(f.form.SetCell(0, 0, Column::Modified, "x"));
     EXPECT_FALSE(f.form.SetCell(0, 0, Column::Number, "x"));
+}
+
+TEST(CobIdForm, CsvFilesOfATableReadBackAsTheyWereWritten) {
+    Fixture f(0);
+    WriteCobIdFile(f.file(),
+                   {{"0x100", "0x101", "Température, \"avant\""}, {}, {"7", "", "a\nb"}, {"", "", "note"}},
+                   {});
+    f.form.FormShow();
+    const std::string csv = f.form.ExportCsv(0);
+    EXPECT_EQ(csv.substr(0, 41), "Original CobID,Modify CobID,Description\r\n");
+    f.form.ImportCsv(1, csv);
+    EXPECT_EQ(f.form.Grid(1)[0], (CobIdPair{"0x100", "0x101", "Température, \"avant\""}));
+    EXPECT_EQ(f.form.Grid(1)[1], (CobIdPair{"7", "", "a\nb"}));
+    EXPECT_EQ(f.form.Grid(1)[2], (CobIdPair{"", "", "note"}));
+    EXPECT_EQ(f.form.Grid(1)[3], CobIdPair{});
+
+    // Through the chosen files, as the context menu does it.
+    f.chooser.saveAnswer = f.dir / "out.csv";
+    f.form.currentTab = 0;
+    EXPECT_TRUE(f.form.ExportCsvFile());
+    EXPECT_EQ(test::ReadText(f.dir / "out.csv"), csv);
+    f.chooser.fileAnswer = f.dir / "out.csv";
+    f.form.currentTab = 1;
+    EXPECT_TRUE(f.form.ImportCsvFile());
+    EXPECT_TRUE(f.prompter.all.empty());
+}
+
+TEST(CobIdForm, ACsvFileWithABadValueIsRefusedWholeNamingTheLine) {
+    struct Case {
+        int networkType;
+        bool positive;
+        std::string csv;
+        std::string message;
+    } const cases[] = {
+        {0, true, "1,2,a\n0x800,,b\n", "Line 2: '0x800' is outside 0x000 to 0x7FF. Nothing was imported."},
+        {1, true, "Original CobID,Modify CobID,Description\n1,0x20000000\n",
+         "Line 2: '0x20000000' is outside 0x00000000 to 0x1FFFFFFF. Nothing was imported."},
+        {0, true, "1,2,3,4\n",
+         "Line 1: 4 fields, where a row has original, modified and description. Nothing was imported."},
+        {0, false, "1,2\n",
+         "Line 1: Modify CobID can be set only with Positive Implementation. Nothing was imported."},
+        {0, true, "7ff\n", "Line 1: '7ff' is outside 0x000 to 0x7FF. Nothing was imported."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        Fixture f(c.networkType, c.positive);
+        WriteCobIdFile(f.file(), {{"5", "", "kept"}}, {});
+        f.form.FormShow();
+        try {
+            f.form.ImportCsv(0, c.csv);
+            ADD_FAILURE() << "imported";
+        } catch (const AppError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_EQ(f.form.Grid(0)[0], (CobIdPair{"5", "", "kept"}));
+    }
+    Fixture f(1);
+    f.form.FormShow();
+    std::string tooMany;
+    for (int i = 0; i < 2001; ++i)
+        tooMany += std::to_string(i) + "\n";
+    EXPECT_THROW(f.form.ImportCsv(0, tooMany), AppError);
+}
+
+TEST(CobIdForm, FillRangeWritesConsecutiveRowsOrRefusesWithoutChangingAnything) {
+    struct Case {
+        const char* name;
+        bool positive;
+        std::size_t row;
+        CobIdForm::FillSpec spec;
+        std::optional<std::string> refusal;
+        std::vector<CobIdPair> expected; // from the row on
+    } const cases[] = {
+        {"hexadecimal with replacements",
+         true,
+         10,
+         {"0x100", "0x102", "$200", "motor"},
+         std::nullopt,
+         {{"0x100", "0x200", "motor"}, {"0x101", "0x201", "motor"}, {"0x102", "0x202", "motor"}}},
+        {"decimal, unchanged, up to the last row",
+         false,
+         2046,
+         {"2046", "2047", "", ""},
+         std::nullopt,
+         {{"2046", "", ""}, {"2047", "", ""}}},
+        {"past the last row",
+         true,
+         2047,
+         {"1", "2", "", ""},
+         "The 2 CobIDs do not fit from row 2047: the last row is 2047.",
+         {{}}},
+        {"over a filled row",
+         true,
+         3,
+         {"1", "3", "", ""},
+         "Row 5 holds a CobID already; nothing was filled.",
+         {{}, {}, {"", "", "filled"}}},
+        {"downwards", true, 0, {"9", "8", "", ""}, "The range must run upwards: '8' is below '9'.", {{}}},
+        {"beyond the network",
+         true,
+         0,
+         {"0x7FF", "0x800", "", ""},
+         "'0x800' is no CobID: it must be 0x000 to 0x7FF.",
+         {{}}},
+        {"replacements beyond the network",
+         true,
+         0,
+         {"1", "2", "0x7FF", ""},
+         "The replacements from '0x7FF' must stay within 0x000 to 0x7FF.",
+         {{}}},
+        {"replacements without positive implementation",
+         false,
+         0,
+         {"1", "2", "5", ""},
+         "Modify CobID can be set only with Positive Implementation.",
+         {{}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(0, c.positive);
+        f.form.FormShow();
+        f.form.table(0).Put(5, 3, "filled");
+        EXPECT_EQ(f.form.FillRange(0, c.row, c.spec), c.refusal);
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(f.form.Grid(0)[c.row + i], c.expected[i]) << i;
+    }
 }
 
 } // namespace

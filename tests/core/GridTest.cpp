@@ -46,6 +46,45 @@ TEST(GridCsv, WritesTheFileWholeAndReportsAFolderThatIsMissing) {
     EXPECT_THROW(WriteCsvFile(dir / "missing" / "sdo.csv", {{"1"}}), AppError);
 }
 
+TEST(GridCsv, SpreadsheetTextReadsBackFieldForField) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<CsvRecord> records;
+    } const cases[] = {
+        {"plain, LF and CR LF", "a,b\r\nc\n", {{1, {"a", "b"}}, {2, {"c"}}}},
+        {"byte-order mark, empty fields", "\xEF\xBB\xBF,x,\n", {{1, {"", "x", ""}}}},
+        {"empty lines are no records", "\n\na\n\n", {{3, {"a"}}}},
+        {"quotes, commas and a line break inside a field",
+         "\"say \"\"hi\"\", you\",\"two\nlines\"\nnext",
+         {{1, {"say \"hi\", you", "two\nlines"}}, {3, {"next"}}}},
+        {"a quote inside an unquoted field stays", "5\"x,y", {{1, {"5\"x", "y"}}}},
+        {"last line without an end", "Motor, links", {{1, {"Motor", " links"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CsvRecord> records = ParseCsv(c.text);
+        ASSERT_EQ(records.size(), c.records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].line, c.records[i].line);
+            EXPECT_EQ(records[i].fields, c.records[i].fields);
+        }
+    }
+    const CsvLines lines = {{"Original CobID", "Modify CobID", "Description"},
+                            {"0x100", "", "Température, \"avant\""},
+                            {"", "", "two\nlines"}};
+    const std::vector<CsvRecord> back = ParseCsv(SpreadsheetCsvText(lines));
+    ASSERT_EQ(back.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(back[i].fields, lines[i]);
+    try {
+        ParseCsv("a\n\"open,\nb");
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_STREQ(e.what(), "Line 2: a quoted field is not closed");
+    }
+}
+
 TEST(GridTabText, ParsesSpreadsheetClipboardText) {
     using Rows = std::vector<std::vector<std::string>>;
     struct Case {

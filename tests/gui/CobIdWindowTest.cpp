@@ -20,7 +20,8 @@ struct Setup {
     test::TempDir dir;
     Workspace workspace;
     test::RecordingPrompter prompter;
-    gui::CobIdWindow window{workspace, prompter};
+    test::RecordingChooser chooser;
+    gui::CobIdWindow window{workspace, prompter, chooser};
 
     explicit Setup(int networkType = 0, bool positive = true) {
         workspace.networkType = networkType;

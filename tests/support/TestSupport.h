@@ -125,6 +125,14 @@ public:
         if (whileOpen) whileOpen();
         return fileAnswer;
     }
+    std::vector<Open> saves; // startFolder holds the proposed file
+    std::optional<std::filesystem::path> saveAnswer;
+    std::optional<std::filesystem::path> SaveFile(const std::string& filter,
+                                                  const std::filesystem::path& proposed,
+                                                  const std::string& title) override {
+        saves.push_back({filter, proposed, title});
+        return saveAnswer;
+    }
 };
 
 class RecordingShell : public Shell {

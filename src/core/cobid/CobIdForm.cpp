@@ -1,5 +1,6 @@
 #include "cobid/CobIdForm.h"
 
+#include "grid/Csv.h"
 #include "grid/XmlRows.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
@@ -10,6 +11,7 @@
 #include "xmlfile/XmlFile.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace zantor {
 
@@ -33,7 +35,8 @@ std::size_t GridColumn(CobIdForm::Column column) {
 const std::array<const char*, CobIdForm::kTableCount> CobIdForm::kTabCaptions = {"Device 0 to Device 1",
                                                                                  "Device 1 to Device 0"};
 
-CobIdForm::CobIdForm(Workspace& workspace, Prompter& prompter) : workspace_(workspace), prompter_(prompter) {
+CobIdForm::CobIdForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
+    : workspace_(workspace), prompter_(prompter), chooser_(chooser) {
     for (std::size_t t = 0; t < kTableCount; ++t) {
         grid::Schema schema = CobIdSchema();
         for (std::size_t c : {GridColumn(Column::Original), GridColumn(Column::Modified)}) {
@@ -159,6 +162,141 @@ bool CobIdForm::IsEditable(Column column) const {
 
 bool CobIdForm::SetCell(std::size_t t, std::size_t row, Column column, std::string text) {
     return t < kTableCount && tables_[t].SetCell(row, GridColumn(column), std::move(text));
+}
+
+std::string CobIdForm::RangeText() const {
+    const std::optional<NetworkType> type = NetworkTypeFromInt(workspace_.networkType);
+    const int digits = type == NetworkType::Can20B ? 8 : 3;
+    char text[48];
+    std::snprintf(text, sizeof text, "0x%0*X to 0x%0*X", digits, 0u, digits,
+                  unsigned(Traits(type.value_or(NetworkType::Can20A)).highestId));
+    return text;
+}
+
+std::string CobIdForm::ExportCsv(std::size_t t) const {
+    const grid::Table& table = tables_[t];
+    grid::CsvLines lines;
+    std::vector<std::string> header;
+    for (const grid::Column& column : table.schema().columns)
+        header.push_back(column.title);
+    lines.push_back(std::move(header));
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        if (table.RowIsEmpty(r)) continue;
+        std::span<const std::string> cells = table.Row(r);
+        lines.emplace_back(cells.begin(), cells.end());
+    }
+    return grid::SpreadsheetCsvText(lines);
+}
+
+void CobIdForm::ImportCsv(std::size_t t, std::string_view text) {
+    grid::Table& table = tables_[t];
+    std::vector<grid::CsvRecord> records = grid::ParseCsv(text);
+    // The header line, as the export writes it, is no row.
+    if (!records.empty() && !records.front().fields.empty() &&
+        records.front().fields.front() == table.schema().columns.front().title)
+        records.erase(records.begin());
+    if (records.size() > table.RowCount())
+        throw AppError("The file holds " + std::to_string(records.size()) + " rows; the table has room for " +
+                       std::to_string(table.RowCount()) + ". Nothing was imported.");
+    const std::size_t columns = table.schema().columns.size();
+    const std::size_t modified = GridColumn(Column::Modified) - 1;
+    for (const grid::CsvRecord& record : records) {
+        const std::string line = "Line " + std::to_string(record.line) + ": ";
+        if (record.fields.size() > columns)
+            throw AppError(
+                line + std::to_string(record.fields.size()) +
+                " fields, where a row has original, modified and description. Nothing was imported.");
+        for (std::size_t c = 0; c < record.fields.size(); ++c) {
+            const std::string& value = record.fields[c];
+            if (c == modified && !value.empty() && !table.IsEditable(c + 1))
+                throw AppError(line +
+                               "Modify CobID can be set only with Positive Implementation. Nothing was "
+                               "imported.");
+            const grid::CellCheck& check = table.schema().columns[c].check;
+            if (check && check(0, value))
+                throw AppError(line + "'" + value + "' is outside " + RangeText() +
+                               ". Nothing was imported.");
+        }
+    }
+    table.ClearAll();
+    for (std::size_t r = 0; r < records.size(); ++r)
+        for (std::size_t c = 0; c < records[r].fields.size(); ++c)
+            table.Put(r, c + 1, records[r].fields[c]);
+}
+
+bool CobIdForm::ExportCsvFile() {
+    const std::filesystem::path proposed = std::filesystem::path(workspace_.state.projectFolder) /
+                                           (std::string(DirectionName(DirectionOf(currentTab))) + ".csv");
+    std::optional<std::filesystem::path> file = chooser_.SaveFile(kCsvFilter, proposed, "Export CSV");
+    if (!file) return false;
+    return RunReported(prompter_, [&] { WriteFileAtomic(*file, ExportCsv(currentTab)); });
+}
+
+bool CobIdForm::ImportCsvFile() {
+    std::optional<std::filesystem::path> file =
+        chooser_.OpenFile(kCsvFilter, workspace_.state.projectFolder, "Import CSV");
+    if (!file) return false;
+    return RunReported(prompter_, [&] {
+        try {
+            ImportCsv(currentTab, ReadFileBytes(*file));
+        } catch (const AppError& e) {
+            throw AppError("The file \"" + file->string() + "\" was not imported.\n" + e.what());
+        }
+    });
+}
+
+std::optional<std::string> CobIdForm::FillRange(std::size_t t, std::size_t row, const FillSpec& spec) {
+    grid::Table& table = tables_[t];
+    const std::optional<NetworkType> type = NetworkTypeFromInt(workspace_.networkType);
+    if (!type) return "The network type is neither CAN 2.0A nor CAN 2.0B.";
+    const std::uint32_t highest = Traits(*type).highestId;
+    auto value = [&](const std::string& text) -> std::optional<std::uint32_t> {
+        std::optional<std::int32_t> v = IntegerText::Parse(text);
+        if (!v || *v < 0 || std::uint32_t(*v) > highest) return std::nullopt;
+        return std::uint32_t(*v);
+    };
+    auto refused = [&](const std::string& text) {
+        return "'" + text + "' is no CobID: it must be " + RangeText() + ".";
+    };
+    const std::optional<std::uint32_t> from = value(spec.from), to = value(spec.to);
+    if (!from) return refused(spec.from);
+    if (!to) return refused(spec.to);
+    if (*to < *from) return "The range must run upwards: '" + spec.to + "' is below '" + spec.from + "'.";
+    const std::size_t count = std::size_t(*to - *from) + 1;
+    std::optional<std::uint32_t> replacement;
+    if (!spec.replacementFrom.empty()) {
+        if (!table.IsEditable(GridColumn(Column::Modified)))
+            return std::string("Modify CobID can be set only with Positive Implementation.");
+        replacement = value(spec.replacementFrom);
+        if (!replacement || std::uint64_t(*replacement) + count - 1 > highest)
+            return "The replacements from '" + spec.replacementFrom + "' must stay within " + RangeText() +
+                   ".";
+    }
+    if (row >= table.RowCount() || count > table.RowCount() - row)
+        return "The " + std::to_string(count) + " CobIDs do not fit from row " + std::to_string(row) +
+               ": the last row is " + std::to_string(table.RowCount() - 1) + ".";
+    for (std::size_t r = row; r < row + count; ++r)
+        if (!table.RowIsEmpty(r))
+            return "Row " + std::to_string(r) + " holds a CobID already; nothing was filled.";
+    // Written in the form the user typed the first value: hexadecimal or decimal.
+    auto form = [](const std::string& typed, std::uint32_t v) {
+        const std::size_t start = typed.find_first_not_of(" +");
+        const bool hex = start != std::string::npos &&
+                         (typed[start] == '$' || typed[start] == 'x' || typed[start] == 'X' ||
+                          typed.compare(start, 2, "0x") == 0 || typed.compare(start, 2, "0X") == 0);
+        if (!hex) return std::to_string(v);
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%X", unsigned(v));
+        return std::string(text);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        table.Put(row + i, GridColumn(Column::Original), form(spec.from, *from + std::uint32_t(i)));
+        if (replacement)
+            table.Put(row + i, GridColumn(Column::Modified),
+                      form(spec.replacementFrom, *replacement + std::uint32_t(i)));
+        table.Put(row + i, GridColumn(Column::Description), spec.description);
+    }
+    return std::nullopt;
 }
 
 DirectionTable CobIdForm::Grid(std::size_t t) const {

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zantor {
 
+class Chooser;
 class Prompter;
 class Workspace;
 
@@ -41,7 +43,9 @@ public:
         std::optional<CheckError> refused; // set when the check refused a cell
     };
 
-    CobIdForm(Workspace& workspace, Prompter& prompter);
+    static constexpr const char* kCsvFilter = "CSV files (*.csv)";
+
+    CobIdForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
 
     // Before the window opens: under a network type other than CAN 2.0A or 2.0B the grids could not
     // hold the file's rows and "OK" would write the tables empty, so the user is sent to
@@ -69,6 +73,27 @@ public:
     // "Cancel All CobID": empties both COB-ID columns of the tab in front, after a Yes.
     void CancelAll();
 
+    // The table as comma-separated text: a header line, then every row holding anything, in order.
+    std::string ExportCsv(std::size_t t) const;
+    // Replaces the table by the rows of such text, put in order from the first row. Every COB-ID must
+    // pass the editor's range check and the rows must fit the grid; else nothing changes and AppError
+    // names the first bad line.
+    void ImportCsv(std::size_t t, std::string_view text);
+    // "Export CSV..." and "Import CSV..." of the tab in front: the file is chosen, then written or read;
+    // a failure is reported. False when cancelled or refused.
+    bool ExportCsvFile();
+    bool ImportCsvFile();
+
+    // "Fill range...": originals from..to (in that order), replacements counting up from
+    // replacementFrom or, when it is empty, none (the original goes through unchanged), and one
+    // description, into consecutive rows of a table from a row.
+    struct FillSpec {
+        std::string from, to, replacementFrom, description;
+    };
+    // Fills the rows, or changes nothing and returns why: a value that is no COB-ID of the network,
+    // a range running past the last row, or a row in the way that holds something.
+    std::optional<std::string> FillRange(std::size_t t, std::size_t row, const FillSpec& spec);
+
     grid::Table& table(std::size_t t) { return tables_[t]; }
     const grid::Table& table(std::size_t t) const { return tables_[t]; }
 
@@ -87,8 +112,12 @@ public:
 private:
     std::optional<std::string> CheckCobId(std::size_t t, std::size_t row, const std::string& text) const;
 
+    // The range the network's identifiers take, as the messages write it.
+    std::string RangeText() const;
+
     Workspace& workspace_;
     Prompter& prompter_;
+    Chooser& chooser_;
     std::array<grid::Table, kTableCount> tables_;
     bool modifyReadOnly_ = false;
     bool compileVisible_ = false;

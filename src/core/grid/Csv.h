@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zantor::grid {
@@ -14,5 +15,20 @@ std::string CsvText(const CsvLines& lines);
 
 // Writes the export text, replacing the file; throws AppError when it cannot.
 void WriteCsvFile(const std::filesystem::path& file, const CsvLines& lines);
+
+// Comma-separated text as spreadsheets exchange it: fields separated by commas, lines ended by CR LF,
+// a field quoted where it holds a comma, a quote or a line break.
+std::string SpreadsheetCsvText(const CsvLines& lines);
+
+// One line of such text as read back, with the line of the text it starts on, counted from 1.
+struct CsvRecord {
+    std::size_t line;
+    std::vector<std::string> fields;
+};
+
+// Reads such text: a leading UTF-8 byte-order mark is passed over, lines end with LF or CR LF, a quoted
+// field may hold commas, quotes ("") and line breaks. Empty lines are no records. Throws AppError
+// naming the line where a quoted field is not closed.
+std::vector<CsvRecord> ParseCsv(std::string_view text);
 
 } // namespace zantor::grid

@@ -31,6 +31,9 @@ public:
     virtual std::optional<std::filesystem::path> OpenFile(const std::string& filter,
                                                           const std::filesystem::path& startFolder,
                                                           const std::string& title) = 0;
+    // File-save dialog proposing a name in the start folder; nullopt when cancelled.
+    virtual std::optional<std::filesystem::path>
+    SaveFile(const std::string& filter, const std::filesystem::path& proposed, const std::string& title) = 0;
 };
 
 class Shell {

@@ -51,7 +51,7 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     // The stored-PDO editor comes right before the COB-ID editor, whatever is added ahead of it.
     storedPdoForm_ = std::make_unique<StoredPdoForm>(*workspace_, prompter_, chooser_);
     storedPdo_ = std::make_unique<StoredPdoWindow>(*storedPdoForm_, prompter_, main_.get());
-    cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, main_.get());
+    cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, chooser_, main_.get());
 
     // A new project's default files, in the order they are written: pargen, sdo, emcydef, emcyword,
     // rpdodef, sdopdo.

@@ -1,9 +1,11 @@
 #include "cobid/CobIdWindow.h"
 
+#include "cobid/FillRangeDialog.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "platform/Widgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,8 +18,8 @@
 
 namespace zantor::gui {
 
-CobIdWindow::CobIdWindow(Workspace& workspace, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), form_(workspace, prompter) {
+CobIdWindow::CobIdWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, QWidget* parent)
+    : QDialog(parent), form_(workspace, prompter, chooser) {
     setObjectName("TFCanCobID");
     setWindowTitle(CobIdForm::kCaption);
     setSizeGripEnabled(true);
@@ -32,8 +34,11 @@ CobIdWindow::CobIdWindow(Workspace& workspace, Prompter& prompter, QWidget* pare
         grids_[t]->setColumnWidth(int(CobIdForm::Column::Original), idWidth);
         grids_[t]->setColumnWidth(int(CobIdForm::Column::Modified), idWidth);
         grids_[t]->setObjectName(gridNames[t]);
+        grids_[t]->setAccessibleName(CobIdForm::kTabCaptions[t]);
+        AddTableActions(t);
         tabs_->addTab(grids_[t], CobIdForm::kTabCaptions[t]);
     }
+    fillRange_ = new FillRangeDialog(form_, prompter, this);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0) form_.currentTab = std::size_t(index);
     });
@@ -61,6 +66,28 @@ CobIdWindow::CobIdWindow(Workspace& workspace, Prompter& prompter, QWidget* pare
 
     const int width = grids_[0]->horizontalHeader()->length() + 260;
     resize(std::max(width, 640), 600);
+}
+
+// The grid's context menu: spreadsheet files of the table, and a run of COB-IDs.
+void CobIdWindow::AddTableActions(std::size_t t) {
+    GridView* grid = grids_[t];
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* import = new QAction("Import CSV...", grid);
+    auto* exportCsv = new QAction("Export CSV...", grid);
+    auto* fill = new QAction("Fill range...", grid);
+    connect(import, &QAction::triggered, this, [this, t] {
+        form_.currentTab = t;
+        if (form_.ImportCsvFile()) models_[t]->reload();
+    });
+    connect(exportCsv, &QAction::triggered, this, [this, t] {
+        form_.currentTab = t;
+        form_.ExportCsvFile();
+    });
+    connect(fill, &QAction::triggered, this, [this, t] {
+        const QModelIndex at = grids_[t]->currentIndex();
+        if (fillRange_->Fill(t, at.isValid() ? std::size_t(at.row()) : 0)) models_[t]->allCellsChanged();
+    });
+    grid->addActions({import, exportCsv, fill});
 }
 
 // The grids read the form's tables, so they go before the form does.

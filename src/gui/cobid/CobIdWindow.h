@@ -12,10 +12,12 @@ class QTabWidget;
 namespace zantor {
 class Workspace;
 class Prompter;
+class Chooser;
 } // namespace zantor
 
 namespace zantor::gui {
 
+class FillRangeDialog;
 class GridModel;
 class GridView;
 
@@ -23,7 +25,7 @@ class GridView;
 class CobIdWindow : public QDialog {
     Q_OBJECT
 public:
-    CobIdWindow(Workspace& workspace, Prompter& prompter, QWidget* parent = nullptr);
+    CobIdWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, QWidget* parent = nullptr);
     ~CobIdWindow() override;
 
     CobIdForm& form() { return form_; }
@@ -40,12 +42,14 @@ private:
     void CancelAll();
     void reloadGrids();
     void refreshCobIdColumns(std::size_t table);
+    void AddTableActions(std::size_t table);
 
     CobIdForm form_;
     QTabWidget* tabs_;
     std::array<GridModel*, CobIdForm::kTableCount> models_{};
     std::array<GridView*, CobIdForm::kTableCount> grids_{};
     QPushButton* compileAll_;
+    FillRangeDialog* fillRange_;
 };
 
 } // namespace zantor::gui

@@ -60,6 +60,15 @@ std::optional<std::filesystem::path> QtChooser::OpenFile(const std::string& filt
     return std::filesystem::path(ToStdString(file));
 }
 
+std::optional<std::filesystem::path> QtChooser::SaveFile(const std::string& filter,
+                                                         const std::filesystem::path& proposed,
+                                                         const std::string& title) {
+    QString file = QFileDialog::getSaveFileName(Owner(), ToQString(title), ToQString(proposed.string()),
+                                                ToQString(filter));
+    if (file.isEmpty()) return std::nullopt;
+    return std::filesystem::path(ToStdString(file));
+}
+
 void QtShell::OpenUrl(const std::string& url) {
     QDesktopServices::openUrl(QUrl(ToQString(url)));
 }

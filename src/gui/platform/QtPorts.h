@@ -24,6 +24,9 @@ public:
     std::optional<std::filesystem::path> OpenFile(const std::string& filter,
                                                   const std::filesystem::path& startFolder,
                                                   const std::string& title) override;
+    std::optional<std::filesystem::path> SaveFile(const std::string& filter,
+                                                  const std::filesystem::path& proposed,
+                                                  const std::string& title) override;
 };
 
 class QtShell : public Shell {
