@@ -13,5 +13,6 @@ inline constexpr int kNotPlaced = 2;
 // throws AppError (its text goes to stderr, exit 1) when it fails.
 void AddBuildCommands(CLI::App& app, int& exitCode);
 void AddTableCommands(CLI::App& app, int& exitCode);
+void AddCobIdCommands(CLI::App& app, int& exitCode);
 
 } // namespace zantor::cli

@@ -1,3 +1,4 @@
+#include "CliPorts.h"
 #include "Commands.h"
 
 #include "canopen/PdoForm.h"
@@ -18,26 +19,6 @@ namespace zantor::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The editors' messages go to stderr; the command line never answers a question for the user.
-class StderrPorts : public Prompter, public Chooser {
-public:
-    void Message(const std::string& text) override { std::cerr << text << "\n"; }
-    void Error(const std::string& text) override { std::cerr << text << "\n"; }
-    bool Confirm(const std::string& text) override {
-        throw AppError("This needs an answer, which the command line cannot give: " + text);
-    }
-    std::optional<fs::path> BrowseFolder(const fs::path&, const fs::path&,
-                                         const std::string& title) override {
-        throw AppError("This needs a folder chosen, which the command line cannot do: " + title);
-    }
-    std::optional<fs::path> OpenFile(const std::string&, const fs::path&, const std::string& title) override {
-        throw AppError("This needs a file chosen, which the command line cannot do: " + title);
-    }
-    std::optional<fs::path> SaveFile(const std::string&, const fs::path&, const std::string& title) override {
-        throw AppError("This needs a file chosen, which the command line cannot do: " + title);
-    }
-};
 
 using EditorFactory = std::function<std::unique_ptr<canopen::TableEditor>(Workspace&, Prompter&, Chooser&)>;
 

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     int exitCode = kFailed;
     AddBuildCommands(app, exitCode);
     AddTableCommands(app, exitCode);
+    AddCobIdCommands(app, exitCode);
 
     try {
         auto known = [&](const std::string& name) {

@@ -248,3 +248,31 @@ TEST(Cli, TableImportAndExport) {
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);
     EXPECT_EQ(csv.substr(0, 37), "cobid,id_dev_orig,00,posind,n_tpdo,\r\n");
 }
+
+TEST(Cli, CobIdTablesToAndFromCsv) {
+    TempDir dir;
+    MakeProject(dir);
+    // CAN 2.0B with positive implementation, so the modified COB-IDs may be set.
+    WriteText(dir / "P/pargen.xml", PargenText({"6", "4", "1", "1", "0", "0"}));
+    const std::string before = ReadText(dir / "P/CanCanCobID.xml");
+    RunResult r = RunCli(dir, "cobid export --project P --direction 1 out.csv");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string csv = ReadText(dir / "out.csv");
+    EXPECT_EQ(csv.rfind("Original CobID,Modify CobID,Description\r\n", 0), 0u);
+
+    // The other direction takes the exported rows; the exported one stays as it was.
+    WriteText(dir / "in.csv", csv);
+    r = RunCli(dir, "cobid import --project P --direction 0 in.csv");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(RunCli(dir, "cobid export --project P --direction 0 back.csv").exitCode, 0);
+    EXPECT_EQ(ReadText(dir / "back.csv"), csv);
+
+    const std::string imported = ReadText(dir / "P/CanCanCobID.xml");
+    WriteText(dir / "bad.csv", "1,2,fine\n0x20000000,,too high\n");
+    r = RunCli(dir, "cobid import --project P --direction 0 bad.csv");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.substr(0, 66), "Line 2: '0x20000000' is outside 0x00000000 to 0x1FFFFFFF. Nothing");
+    EXPECT_EQ(ReadText(dir / "P/CanCanCobID.xml"), imported) << "a refused file changes nothing";
+    EXPECT_NE(imported, before);
+    EXPECT_EQ(RunCli(dir, "cobid import --project P --direction 2 in.csv").exitCode, 1);
+}

@@ -1,0 +1,78 @@
+#include "CliPorts.h"
+#include "Commands.h"
+
+#include "cobid/CobIdForm.h"
+#include "platform/AtomicFile.h"
+#include "workspace/Workspace.h"
+
+#include <iostream>
+#include <memory>
+
+namespace zantor::cli {
+
+namespace {
+
+struct Options {
+    std::string project;
+    std::string direction;
+    std::string file;
+};
+
+// The COB-ID editor on a project folder, shown as the window would show it.
+struct Session {
+    Workspace workspace;
+    StderrPorts ports;
+    CobIdForm form{workspace, ports, ports};
+    std::size_t table;
+
+    explicit Session(const Options& o) : table(o.direction == "1" ? 1 : 0) {
+        workspace.SetProjectFolder(o.project);
+        workspace.ReadStartupSettings();
+        if (!form.MayOpen()) throw AppError("The COB-ID tables were not touched.");
+        form.FormShow();
+        // A table read only in part would lose the rest at the save.
+        if (ports.shown != 0) throw AppError("The COB-ID tables were not touched.");
+    }
+};
+
+void AddOptions(CLI::App* command, Options& o) {
+    command->add_option("--project", o.project, "the project folder")->required()->type_name("DIR");
+    command->add_option("--direction", o.direction, "0: Device 0 to Device 1, 1: Device 1 to Device 0")
+        ->required()
+        ->type_name("0|1")
+        ->check(CLI::IsMember({"0", "1"}));
+    command->add_option("FILE", o.file, "the CSV file")->required();
+}
+
+} // namespace
+
+void AddCobIdCommands(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<Options>();
+    CLI::App* cobid =
+        app.add_subcommand("cobid", "Export a COB-ID table to a CSV file, or import it from one.");
+    cobid->require_subcommand(1);
+
+    CLI::App* exportCommand = cobid->add_subcommand(
+        "export",
+        "Write the direction's table of DIR/CanCanCobID.xml as FILE: original, modified, description.");
+    AddOptions(exportCommand, *options);
+    exportCommand->callback([options, &exitCode] {
+        Session session(*options);
+        WriteFileAtomic(options->file, session.form.ExportCsv(session.table));
+        exitCode = kDone;
+    });
+
+    CLI::App* importCommand = cobid->add_subcommand(
+        "import",
+        "Replace the direction's table by FILE, checking every COB-ID as the editor does, then save "
+        "CanCanCobID.xml. A bad line refuses the whole file.");
+    AddOptions(importCommand, *options);
+    importCommand->callback([options, &exitCode] {
+        Session session(*options);
+        session.form.ImportCsv(session.table, ReadFileBytes(options->file));
+        if (!session.form.Ok().accepted) throw AppError("CanCanCobID.xml was not changed.");
+        exitCode = kDone;
+    });
+}
+
+} // namespace zantor::cli
