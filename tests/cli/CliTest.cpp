@@ -271,7 +271,7 @@ TEST(Cli, CobIdTablesToAndFromCsv) {
     WriteText(dir / "bad.csv", "1,2,fine\n0x20000000,,too high\n");
     r = RunCli(dir, "cobid import --project P --direction 0 bad.csv");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.substr(0, 66), "Line 2: '0x20000000' is outside 0x00000000 to 0x1FFFFFFF. Nothing");
+    EXPECT_EQ(r.err, "Line 2: '0x20000000' is outside 0x00000000 to 0x1FFFFFFF. Nothing was imported.\n");
     EXPECT_EQ(ReadText(dir / "P/CanCanCobID.xml"), imported) << "a refused file changes nothing";
     EXPECT_NE(imported, before);
     EXPECT_EQ(RunCli(dir, "cobid import --project P --direction 2 in.csv").exitCode, 1);
