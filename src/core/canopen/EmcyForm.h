@@ -64,6 +64,44 @@ public:
         "id_dev",       "mask_eq_ec",   "mask_eq_er",   "mask_eq_m1",   "mask_eq_m2",  "mask_eq_m3",
         "enmask_eq_ec", "enmask_eq_er", "enmask_eq_m1", "enmask_eq_m2", "enmask_eq_m3"};
     static constexpr const char* kBypassAttribute = "bypass_set";
+    // The caption and the range shown beside each field, in attribute order; the range is not enforced.
+    static constexpr std::array<const char*, TClEmcy::TextCount> kFieldCaptions = {"ID_EMCY",
+                                                                                   "Mask_error_code",
+                                                                                   "MAsk_error_Reg",
+                                                                                   "Mask_Manu1",
+                                                                                   "Mask_Manu2",
+                                                                                   "Mask_Manu3",
+                                                                                   "Enabled_mask_error_code",
+                                                                                   "Enabled_mask_error_Reg",
+                                                                                   "Enabled_Mask_Manu1",
+                                                                                   "Enabled_Mask_Manu2",
+                                                                                   "Enabled_Mask_Manu3"};
+    static constexpr std::array<const char*, TClEmcy::TextCount> kFieldRanges = {
+        "(1..127)",   "(0..65535)", "(0..255)",   "(0..65535)", "(0..65535)", "(0..255)",
+        "(0..65535)", "(0..255)",   "(0..65535)", "(0..65535)", "(0..255)"};
+    // The fields from top to bottom, each mask directly above its enable mask.
+    static constexpr std::array<TClEmcy::Text, TClEmcy::TextCount> kScreenOrder = {
+        TClEmcy::id_dev,       TClEmcy::mask_eq_ec, TClEmcy::enmask_eq_ec, TClEmcy::mask_eq_er,
+        TClEmcy::enmask_eq_er, TClEmcy::mask_eq_m1, TClEmcy::enmask_eq_m1, TClEmcy::mask_eq_m2,
+        TClEmcy::enmask_eq_m2, TClEmcy::mask_eq_m3, TClEmcy::enmask_eq_m3};
+    static constexpr std::array<const char*, kListCount> kEnableCaptions = {"Enabled_Translate to CAN1",
+                                                                            "Enabled_Translate to CAN0"};
+    // The "Allias use" group: its three texts, and the options by bypass value, per page.
+    static constexpr const char* kBypassGroupCaption = "Allias use";
+    static constexpr std::array<std::array<const char*, 3>, kListCount> kBypassTexts = {{
+        {"ID CANA EMCY ", "Translate in", "CANB EMCY at:"},
+        {"ID CANB EMCY ", "Translate in", "CANA EMCY at:"},
+    }};
+    static constexpr std::array<const char*, kOptionCount> kOptionCaptions = {"No translate ID CAN0",
+                                                                              "Error code byte  HIGH",
+                                                                              "Error code byte LOW",
+                                                                              "Error Reg",
+                                                                              "Manu1 byte HIGH",
+                                                                              "Manu1 byte LOW",
+                                                                              "Manu2 byte HIGH",
+                                                                              "Manu2 byte LOW",
+                                                                              "Manu3"};
+    static constexpr const char* kNoTranslateCan1 = "No translate ID CAN1";
 
     // What a page's controls hold.
     struct Page {
