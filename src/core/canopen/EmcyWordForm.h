@@ -59,6 +59,12 @@ public:
 
     // The seven edit fields of a page.
     enum Field { Index, Subindex, Devid, MaskByte1, MaskByte2, EmcyByte1, EmcyByte2, FieldCount };
+    static constexpr std::array<std::array<const char*, FieldCount>, kListCount> kFieldCaptions = {{
+        {"Index SDO BUS 1", "Subindex SDO BUS 1", "ID EMCY BUS 0", "Mask Byte 1", "Mask byte 2",
+         "Emcy byte 1", "Emcy Byte 2"},
+        {"Index SDO BUS 0", "Subindex SDO BUS 0", "ID EMCY BUS 1", "Mask Byte 1", "Mask Byte 2",
+         "Emcy byte 1", "Emcy Byte 2"},
+    }};
 
     // What a page's controls hold.
     struct Page {
