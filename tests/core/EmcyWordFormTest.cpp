@@ -113,9 +113,13 @@ TEST(EmcyWordForm, PoscompPacksTwoNumbersIntoSixteenBits) {
 TEST(EmcyWordForm, ReadsBothListsNumbersTheNodesAndWritesThemBack) {
     Fixture f;
     f.WriteFile(Row("0x2000", "1", "0", "5", true) + Row("0x2001", "0", "1", "5") + Row("9", "9", "2", "9") +
-                Row("0x2002", "", "0", "", true));
+                Row("0x2002", "", "0", "", true) + Row("9", "9", "-1", "9"));
     f.form.Load();
-    EXPECT_TRUE(f.prompter.all.empty());
+    // Words of neither list are passed over; as the next save drops them, the user is told.
+    EXPECT_EQ(f.prompter.all,
+              std::vector<std::string>{"Rows 3, 5 of emcyword.xml belong to neither list (extdata "
+                                       "is neither 0 nor 1) and were passed over; \"OK\" writes "
+                                       "the file without them."});
     EXPECT_EQ(f.Devids(0), (std::vector<std::string>{"0x2000/1/5", "0x2002//"}));
     EXPECT_EQ(f.Devids(1), std::vector<std::string>{"0x2001/0/5"});
     EXPECT_EQ(f.form.page(0).words[0].bits[15], (ClEbm{"45", "46", "47"}));
@@ -377,6 +381,9 @@ TEST(EmcyWordForm, ImportTakesTheSelectorFromColumnThreeAndNamesTheRowWhereItSto
     EXPECT_EQ(f.Devids(1), std::vector<std::string>{"0x2000/1/5"});
     EXPECT_EQ(f.form.page(1).words[0].bits[0], (ClEbm{"0xFF", "", "18"}));
     EXPECT_EQ(f.WordLabels(1), std::vector<std::string>{"W0"});
+    EXPECT_EQ(f.form.SkippedRecordsMessage(),
+              "Sheet row 4 of \"emcyword\" belongs to neither list (column 3 is neither 0 nor 1) and was not "
+              "imported.");
 }
 
 TEST(EmcyWordForm, ImportsTheSheetOfARealWorkbook) {
@@ -388,7 +395,9 @@ TEST(EmcyWordForm, ImportsTheSheetOfARealWorkbook) {
         f.form.SelectNode(0, 0);
         f.chooser.fileAnswer = folder / book;
         ASSERT_TRUE(f.form.Import());
-        EXPECT_TRUE(f.prompter.all.empty());
+        EXPECT_EQ(f.prompter.all,
+                  std::vector<std::string>{"Sheet row 4 of \"emcyword\" belongs to neither list "
+                                           "(column 3 is neither 0 nor 1) and was not imported."});
         EXPECT_EQ(f.Devids(0), std::vector<std::string>{"0x2000/1/5"});
         EXPECT_EQ(f.Devids(1), std::vector<std::string>{"8193/0/7"});
         EXPECT_EQ(f.form.page(0).words[0].bits[0], (ClEbm{"0xFF", "0", "18"}));
@@ -396,10 +405,14 @@ TEST(EmcyWordForm, ImportsTheSheetOfARealWorkbook) {
         EXPECT_EQ(f.form.page(1).words[0].bits[14], ClEbm{});
         EXPECT_FALSE(f.form.page(0).selectedNode);
 
+        // A workbook without the sheet changes nothing, and the rows passed over before are not told again.
+        f.prompter.all.clear();
         f.chooser.fileAnswer = folder / "sdo.xls";
         ASSERT_TRUE(f.form.Import());
-        EXPECT_TRUE(f.form.page(0).words.empty());
-        EXPECT_TRUE(f.form.page(1).words.empty());
+        EXPECT_EQ(f.Devids(1), std::vector<std::string>{"8193/0/7"});
+        ASSERT_EQ(f.prompter.all.size(), 1u);
+        EXPECT_NE(f.prompter.all[0].find("has no sheet named \"emcyword\""), std::string::npos);
+        EXPECT_EQ(f.form.SkippedRecordsMessage(), "");
     }
 }
 

@@ -56,6 +56,18 @@ std::vector<std::string> ValuesOfWord(const TClWEmcy& word, const std::string& e
     return values;
 }
 
+// "Rows 3, 5 <where> belong to neither list <why> and <plural>", with <singular> for one row.
+std::string PassedOverText(const std::vector<std::size_t>& rows, const std::string& row,
+                           const std::string& where, const std::string& why, const std::string& singular,
+                           const std::string& plural) {
+    const bool one = rows.size() == 1;
+    std::string text = row + (one ? " " : "s ");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(rows[i]);
+    return text + " " + where + (one ? " belongs" : " belong") + " to neither list " + why + " and " +
+           (one ? singular : plural);
+}
+
 } // namespace
 
 std::string PackPoscomp(std::string_view e1, std::string_view e2) {
@@ -88,6 +100,8 @@ EmcyWordForm::EmcyWordForm(Workspace& workspace, Prompter& prompter, Chooser& ch
 
 void EmcyWordForm::ClearAll() {
     pages_ = {};
+    passedOverRows_.clear();
+    skippedRecords_.clear();
 }
 
 void EmcyWordForm::Append(std::size_t list, TClWEmcy word, std::string label) {
@@ -103,15 +117,22 @@ void EmcyWordForm::Load() {
                 grid::ReadRows(root, Schema(), [this](const grid::RowRecord& row) {
                     if (!row.Complete()) return true;
                     const std::int32_t list = IntegerText::Strict(row.values[kExtdata]);
-                    // A word of neither list is passed over.
-                    if (list == 0 || list == 1)
+                    if (list == 0 || list == 1) {
                         Append(std::size_t(list), WordFromValues(row.values),
                                std::to_string(pages_[std::size_t(list)].words.size()));
+                    } else {
+                        passedOverRows_.push_back(row.position + 1);
+                    }
                     return true;
                 });
             if (stop) throw AppError(grid::DescribeStop(*stop, kTableName));
         });
     if (std::string text = xml::ReadMessage(result, {}); !text.empty()) prompter_.Message(text);
+    if (!passedOverRows_.empty())
+        prompter_.Message(PassedOverText(
+            passedOverRows_, "Row", "of " + workspace_.state.paths.emcyword.filename().string(),
+            "(extdata is neither 0 nor 1)", "was passed over; \"OK\" writes the file without it.",
+            "were passed over; \"OK\" writes the file without them."));
 }
 
 std::vector<std::size_t> EmcyWordForm::SaveOrder(const std::vector<std::array<std::int32_t, 3>>& keys) {
@@ -171,7 +192,18 @@ void EmcyWordForm::Export() {
 }
 
 bool EmcyWordForm::Import() {
-    return canopen::ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, kTableName, *this);
+    // Only what this import passed over is told, also when it did not get as far as clearing.
+    skippedRecords_.clear();
+    if (!canopen::ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, kTableName, *this))
+        return false;
+    if (std::string text = SkippedRecordsMessage(); !text.empty()) prompter_.Message(text);
+    return true;
+}
+
+std::string EmcyWordForm::SkippedRecordsMessage() const {
+    if (skippedRecords_.empty()) return {};
+    return PassedOverText(skippedRecords_, "Sheet row", std::string("of \"") + kTableName + "\"",
+                          "(column 3 is neither 0 nor 1)", "was not imported.", "were not imported.");
 }
 
 void EmcyWordForm::ClearForImport() {
@@ -183,9 +215,12 @@ void EmcyWordForm::TakeRecord(const workbook::Record& record) {
     std::vector<std::string> values(kAttributeCount);
     for (std::size_t c = 0; c < kAttributeCount; ++c)
         values[c] = canopen::ColumnText(record, c + 1);
-    if (list == 0 || list == 1)
+    if (list == 0 || list == 1) {
         Append(std::size_t(list), WordFromValues(values),
                std::to_string(pages_[std::size_t(list)].words.size()));
+    } else {
+        skippedRecords_.push_back(record.sheetRow);
+    }
 }
 
 std::string EmcyWordForm::NodeLabel(std::size_t list, std::size_t node) const {

@@ -86,7 +86,8 @@ public:
 
     // Both lists and trees emptied, no node selected, every field emptied; the captions stay.
     void ClearAll();
-    // Each showing: ClearAll, then emcyword.xml. No node is selected.
+    // Each showing: ClearAll, then emcyword.xml. No node is selected. Words of neither list are
+    // passed over and named in a message.
     void Load() override;
     // "OK" and project creation: both lists, each ascending by devid, then index_addrm, then subindex,
     // taken as integers, the later of equal words first. Throws AppError for a key that is no integer,
@@ -98,11 +99,16 @@ public:
     // "Export": writes emcyword.csv into the project folder; throws AppError when it cannot.
     void Export() override;
     grid::CsvLines ExportLines() const;
-    // "Import": replaces both lists by a workbook's "emcyword" sheet; false when the user cancelled.
+    // "Import": replaces both lists by a workbook's "emcyword" sheet, naming the records of neither
+    // list in a message; false when the user cancelled.
     bool Import();
 
     void ClearForImport() override;
     void TakeRecord(const workbook::Record& record) override;
+
+    // What "Import" tells of the sheet rows the last import passed over, their list being neither 0
+    // nor 1; empty when none was.
+    std::string SkippedRecordsMessage() const override;
 
     // The label of a tree node: "W" + number for a word node, "Bit" + n for the node of bit n.
     std::string NodeLabel(std::size_t list, std::size_t node) const;
@@ -141,6 +147,10 @@ private:
     Prompter& prompter_;
     Chooser& chooser_;
     std::array<Page, kListCount> pages_;
+    // Words of neither list are never saved, so the rows that held them are told: those of the file
+    // passed over by the last load, the sheet rows passed over by the last import, counted from 1.
+    std::vector<std::size_t> passedOverRows_;
+    std::vector<std::size_t> skippedRecords_;
 };
 
 } // namespace zantor
