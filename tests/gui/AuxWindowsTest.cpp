@@ -81,7 +81,8 @@ private slots:
         for (QObject* child : f.app->mainWindow().children())
             if (auto* dialog = qobject_cast<QDialog*>(child)) order << dialog->objectName();
         QCOMPARE(order, QStringList({"TFsaveproj", "TFHelp", "TFAbout", "TFSELstringhe", "TFModifyFileSx",
-                                     "TFpargen", "TFsdo", "TFpdo", "TFXML", "TFInfopdo", "TFCanCobID"}));
+                                     "TFpargen", "TFsdo", "TFpdo", "TFemcy", "TFWemcy", "TFXML", "TFInfopdo",
+                                     "TFCanCobID"}));
     }
 
     void showOpensEachNamedWindowAndNothingForAnUnknownName() {

@@ -4,6 +4,10 @@
 #include "app/MainWindow.h"
 #include "app/NewProjectDialog.h"
 #include "app/NewProjectForm.h"
+#include "canopen/EmcyForm.h"
+#include "canopen/EmcyWindow.h"
+#include "canopen/EmcyWordForm.h"
+#include "canopen/EmcyWordWindow.h"
 #include "canopen/PdoForm.h"
 #include "canopen/PdoWindow.h"
 #include "canopen/SdoForm.h"
@@ -30,8 +34,7 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     : workspace_(std::make_unique<Workspace>()), prompter_(prompter), chooser_(chooser), shell_(shell) {
     // The main window comes first: creating it restores the workspace every other window reads.
     main_ = std::make_unique<MainWindow>(*workspace_, prompter_, chooser_, shell_, executableFolder);
-    // Then every other window once, in the program's start-up order; the EMCY editors take the
-    // place marked below as they are added.
+    // Then every other window once, in the program's start-up order.
     newProjectForm_ = std::make_unique<NewProjectForm>(*workspace_, prompter_);
     newProject_ = std::make_unique<NewProjectDialog>(*newProjectForm_, main_.get());
     help_ = std::make_unique<HelpWindow>(*workspace_, prompter_, main_.get());
@@ -46,7 +49,10 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     sdo_ = std::make_unique<SdoWindow>(*sdoForm_, prompter_, main_.get());
     pdoForm_ = std::make_unique<PdoForm>(*workspace_, prompter_, chooser_);
     pdo_ = std::make_unique<PdoWindow>(*pdoForm_, prompter_, main_.get());
-    // Here: the EMCY and EMCY word editors.
+    emcyForm_ = std::make_unique<EmcyForm>(*workspace_, prompter_, chooser_);
+    emcy_ = std::make_unique<EmcyWindow>(*emcyForm_, prompter_, main_.get());
+    emcyWordForm_ = std::make_unique<EmcyWordForm>(*workspace_, prompter_, chooser_);
+    emcyWord_ = std::make_unique<EmcyWordWindow>(*emcyWordForm_, prompter_, main_.get());
     xmlTool_ = std::make_unique<XmlToolWindow>(*workspace_, prompter_, chooser_, *newProject_, main_.get());
     // The stored-PDO editor comes right before the COB-ID editor, whatever is added ahead of it.
     storedPdoForm_ = std::make_unique<StoredPdoForm>(*workspace_, prompter_, chooser_);
@@ -57,6 +63,11 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     // rpdodef, sdopdo.
     newProjectForm_->AddDefaultFileWriter([this] { communicationForm_->Confirm(); });
     newProjectForm_->AddDefaultFileWriter([this] { sdoForm_->Save(); });
+    newProjectForm_->AddDefaultFileWriter([this] { emcyForm_->Save(); });
+    newProjectForm_->AddDefaultFileWriter([this] {
+        emcyWordForm_->ClearAll();
+        emcyWordForm_->Save();
+    });
     newProjectForm_->AddDefaultFileWriter([this] { pdoForm_->Save(); });
     // The last writer: no PDO of the new project has stored entries yet.
     newProjectForm_->AddDefaultFileWriter([this] {

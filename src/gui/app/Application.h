@@ -15,6 +15,8 @@ class CommunicationForm;
 class SdoForm;
 class PdoForm;
 class StoredPdoForm;
+class EmcyForm;
+class EmcyWordForm;
 class Prompter;
 class Chooser;
 class Shell;
@@ -34,6 +36,8 @@ class HelpWindow;
 class SelectStringWindow;
 class XmlToolWindow;
 class StoredPdoWindow;
+class EmcyWindow;
+class EmcyWordWindow;
 
 // Every window of the program, created once in the start-up order and kept until the end.
 class Application {
@@ -61,6 +65,8 @@ public:
     // Shows the named window modally over the main window; false (nothing shown) for an unknown name.
     bool showWindow(std::string_view name);
     StoredPdoWindow& storedPdoWindow() { return *storedPdo_; }
+    EmcyWindow& emcyWindow() { return *emcy_; }
+    EmcyWordWindow& emcyWordWindow() { return *emcyWord_; }
 
 private:
     std::unique_ptr<Workspace> workspace_;
@@ -73,6 +79,8 @@ private:
     std::unique_ptr<SdoForm> sdoForm_;
     std::unique_ptr<PdoForm> pdoForm_;
     std::unique_ptr<StoredPdoForm> storedPdoForm_;
+    std::unique_ptr<EmcyForm> emcyForm_;
+    std::unique_ptr<EmcyWordForm> emcyWordForm_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<NewProjectDialog> newProject_;
     std::unique_ptr<HelpWindow> help_;
@@ -89,6 +97,8 @@ private:
     std::unique_ptr<SdoWindow> sdo_;
     std::unique_ptr<PdoWindow> pdo_;
     std::unique_ptr<StoredPdoWindow> storedPdo_;
+    std::unique_ptr<EmcyWindow> emcy_;
+    std::unique_ptr<EmcyWordWindow> emcyWord_;
 };
 
 } // namespace zantor::gui

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "canopen/TableTransfer.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zantor {
+
+class Chooser;
+class Prompter;
+class Workspace;
+
+// The definition of one bit of an EMCY word: two mask bytes and the packed position value.
+struct ClEbm {
+    std::string b0;
+    std::string b1;
+    std::string poscomp;
+    bool operator==(const ClEbm&) const = default;
+};
+
+// A 16-bit word built from the EMCY messages of one producer, with the SDO entry it stands for.
+struct TClWEmcy {
+    static constexpr std::size_t kBitCount = 16;
+    std::string index_addrm;
+    std::string subindex;
+    std::string devid;
+    std::array<ClEbm, kBitCount> bits;
+    bool operator==(const TClWEmcy&) const = default;
+};
+
+// poscomp from "Emcy byte 1" and "Emcy Byte 2": the low 16 bits of e1 * 16 + e2, in decimal. Throws
+// AppError "'<text>' is not a valid integer value" for a text that is no integer.
+std::string PackPoscomp(std::string_view e1, std::string_view e2);
+// The two numbers shown for a poscomp: its low 16 bits divided by 16, and the rest. Throws as above.
+std::pair<std::string, std::string> UnpackPoscomp(std::string_view poscomp);
+
+// The 52 attribute names of a row of emcyword.xml, in their order; by position also the import's columns.
+const std::vector<std::string>& EmcyWordAttributes();
+
+// "Define EMCY Word": the EMCY words of each bus side, each shown as a tree of a word node with its
+// 16 bit nodes, stored in emcyword.xml.
+class EmcyWordForm : public canopen::TableEditor {
+public:
+    static constexpr const char* kTableName = "emcyword";
+    static constexpr const char* kCaption = "Define EMCY Word";
+    static constexpr const char* kIndexNotValid = "Index Not Valid";
+    static constexpr std::size_t kListCount = 2;
+    static constexpr std::size_t kNodesPerWord = 1 + TClWEmcy::kBitCount;
+    static constexpr std::array<const char*, kListCount> kPageCaptions = {"Can0", "Can1"};
+    static constexpr const char* kWordCaption = "Word n°  Emcy Define";
+    static constexpr const char* kBitCaption = "Mask BIT n°  Define";
+
+    // The seven edit fields of a page.
+    enum Field { Index, Subindex, Devid, MaskByte1, MaskByte2, EmcyByte1, EmcyByte2, FieldCount };
+    static constexpr std::array<std::array<const char*, FieldCount>, kListCount> kFieldCaptions = {{
+        {"Index SDO BUS 1", "Subindex SDO BUS 1", "ID EMCY BUS 0", "Mask Byte 1", "Mask byte 2",
+         "Emcy byte 1", "Emcy Byte 2"},
+        {"Index SDO BUS 0", "Subindex SDO BUS 0", "ID EMCY BUS 1", "Mask Byte 1", "Mask Byte 2",
+         "Emcy byte 1", "Emcy Byte 2"},
+    }};
+
+    // What a page's controls hold.
+    struct Page {
+        std::vector<TClWEmcy> words;
+        // The number in each word node's label ("W" + number), in list order; never stored.
+        std::vector<std::string> labels;
+        std::optional<std::size_t> selectedNode; // absolute index of the selected tree node
+        std::array<std::string, FieldCount> fields;
+    };
+
+    EmcyWordForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
+
+    Page& page(std::size_t list) { return pages_[list]; }
+    const Page& page(std::size_t list) const { return pages_[list]; }
+
+    // The captions of the word group and of the bit group, the same on both pages.
+    std::string wordGroupCaption = kWordCaption;
+    std::string bitGroupCaption = kBitCaption;
+
+    // Both lists and trees emptied, no node selected, every field emptied; the captions stay.
+    void ClearAll();
+    // Each showing: ClearAll, then emcyword.xml. No node is selected. Words of neither list are
+    // passed over and named in a message.
+    void Load() override;
+    // "OK" and project creation: both lists, each ascending by devid, then index_addrm, then subindex,
+    // taken as integers, the later of equal words first. Throws AppError for a key that is no integer,
+    // and when the file cannot be written; the file is not touched then.
+    void Save() override;
+    // "OK": Save, its failure reported; true when the window may close.
+    bool Ok();
+    const char* TableName() const override { return kTableName; }
+    // "Export": writes emcyword.csv into the project folder; throws AppError when it cannot.
+    void Export() override;
+    grid::CsvLines ExportLines() const;
+    // "Import": replaces both lists by a workbook's "emcyword" sheet, naming the records of neither
+    // list in a message; false when the user cancelled.
+    bool Import();
+
+    void ClearForImport() override;
+    void TakeRecord(const workbook::Record& record) override;
+
+    // What "Import" tells of the sheet rows the last import passed over, their list being neither 0
+    // nor 1; empty when none was.
+    std::string SkippedRecordsMessage() const override;
+
+    // The label of a tree node: "W" + number for a word node, "Bit" + n for the node of bit n.
+    std::string NodeLabel(std::size_t list, std::size_t node) const;
+    std::size_t NodeCount(std::size_t list) const { return pages_[list].words.size() * kNodesPerWord; }
+    // The number for the next word node: one past the last word node's, "0" in an empty tree.
+    std::string NextWordNumber(std::size_t list) const;
+
+    // The selected node of a tree changed; a node shows itself, an empty selection changes nothing.
+    void SelectNode(std::size_t list, std::optional<std::size_t> node);
+    // The captions and the page's fields show a node; a poscomp that is no integer is reported and
+    // leaves the Emcy byte fields as they were.
+    void ShowSelection(std::size_t node, std::size_t list);
+
+    // Refuses an empty key, or the key of another word of the list, with "Index Not Valid". With a
+    // position, the word there (the one being modified) is not compared.
+    bool ValidateWord(std::size_t list, const std::string& index, const std::string& subindex,
+                      const std::string& devid, std::optional<std::size_t> position);
+    // "New": appends a word with the page's key and empty bits. False when refused.
+    bool New(std::size_t list);
+    // "Modify": the selected word's key, or the selected bit's definition, from the page's fields.
+    void Modify(std::size_t list);
+    void ModifySelected(std::size_t node, std::size_t list);
+    // "Delete": removes the selected word; does nothing unless a word node is selected.
+    bool Delete(std::size_t list);
+
+    // The order of Save for the (devid, index_addrm, subindex) keys of a list, in list order.
+    static std::vector<std::size_t> SaveOrder(const std::vector<std::array<std::int32_t, 3>>& keys);
+
+    // The page in front; "Can1" when the window first opens.
+    std::size_t currentPage = 1;
+
+private:
+    void Append(std::size_t list, TClWEmcy word, std::string label);
+
+    Workspace& workspace_;
+    Prompter& prompter_;
+    Chooser& chooser_;
+    std::array<Page, kListCount> pages_;
+    // Words of neither list are never saved, so the rows that held them are told: those of the file
+    // passed over by the last load, the sheet rows passed over by the last import, counted from 1.
+    std::vector<std::size_t> passedOverRows_;
+    std::vector<std::size_t> skippedRecords_;
+};
+
+} // namespace zantor
