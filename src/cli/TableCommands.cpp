@@ -1,6 +1,8 @@
 #include "CliPorts.h"
 #include "Commands.h"
 
+#include "canopen/EmcyForm.h"
+#include "canopen/EmcyWordForm.h"
 #include "canopen/PdoForm.h"
 #include "canopen/SdoForm.h"
 #include "canopen/StoredPdoForm.h"
@@ -32,6 +34,8 @@ const std::map<std::string, EditorFactory>& Editors() {
         {SdoForm::kTableName, Factory<SdoForm>()},
         {PdoForm::kTableName, Factory<PdoForm>()},
         {StoredPdoForm::kTableName, Factory<StoredPdoForm>()},
+        {EmcyForm::kTableName, Factory<EmcyForm>()},
+        {EmcyWordForm::kTableName, Factory<EmcyWordForm>()},
     };
     return editors;
 }

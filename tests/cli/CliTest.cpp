@@ -276,3 +276,24 @@ TEST(Cli, CobIdTablesToAndFromCsv) {
     EXPECT_NE(imported, before);
     EXPECT_EQ(RunCli(dir, "cobid import --project P --direction 2 in.csv").exitCode, 1);
 }
+
+TEST(Cli, EveryTableExportsAndTheEmcyTablesImport) {
+    TempDir dir;
+    MakeProject(dir);
+    for (const char* table : {"sdo", "rpdodef", "sdopdo", "emcydef", "emcyword"}) {
+        SCOPED_TRACE(table);
+        RunResult r = RunCli(dir, std::string("table export --project P --table ") + table);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(fs::exists(dir / "P" / (std::string(table) + ".csv")));
+    }
+    const fs::path workbook = kFixtures / "workbook/emcy_openpyxl.xlsx";
+    RunResult r = RunCli(dir, "table import --project P --table emcydef '" + workbook.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "3 records taken\n");
+    EXPECT_TRUE(fs::exists(dir / "P/emcydef.xml"));
+    // A word of neither list would be lost at the save, so nothing is saved.
+    r = RunCli(dir, "table import --project P --table emcyword '" + workbook.string() + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Sheet row 4 of \"emcyword\" belongs to neither list"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "P/emcyword.xml"));
+}

@@ -88,7 +88,8 @@ private slots:
     void showOpensEachNamedWindowAndNothingForAnUnknownName() {
         Fixture f;
         QCOMPARE(gui::Application::ShowNames(),
-                 (std::vector<std::string>{"sdo", "rpdodef", "sdopdo", "xml", "strings", "help"}));
+                 (std::vector<std::string>{"sdo", "rpdodef", "emcydef", "emcyword", "sdopdo", "xml",
+                                           "strings", "help"}));
         const std::pair<const char*, const char*> windows[] = {
             {"sdo", "TFsdo"}, {"rpdodef", "TFpdo"},         {"sdopdo", "TFInfopdo"},
             {"xml", "TFXML"}, {"strings", "TFSELstringhe"}, {"help", "TFHelp"}};

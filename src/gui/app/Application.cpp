@@ -102,6 +102,8 @@ struct ShowableWindow {
 const ShowableWindow kShowable[] = {
     {"sdo", [](Application& a) -> QDialog* { return &a.sdoWindow(); }},
     {"rpdodef", [](Application& a) -> QDialog* { return &a.pdoWindow(); }},
+    {"emcydef", [](Application& a) -> QDialog* { return &a.emcyWindow(); }},
+    {"emcyword", [](Application& a) -> QDialog* { return &a.emcyWordWindow(); }},
     {"sdopdo", [](Application& a) -> QDialog* { return &a.storedPdoWindow(); }},
     {"xml", [](Application& a) -> QDialog* { return &a.xmlToolWindow(); }},
     {"strings", [](Application& a) -> QDialog* { return &a.selectStringWindow(); }},
