@@ -14,5 +14,6 @@ inline constexpr int kNotPlaced = 2;
 void AddBuildCommands(CLI::App& app, int& exitCode);
 void AddTableCommands(CLI::App& app, int& exitCode);
 void AddCobIdCommands(CLI::App& app, int& exitCode);
+void AddProjectCommands(CLI::App& app, int& exitCode);
 
 } // namespace zantor::cli

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     AddBuildCommands(app, exitCode);
     AddTableCommands(app, exitCode);
     AddCobIdCommands(app, exitCode);
+    AddProjectCommands(app, exitCode);
 
     try {
         auto known = [&](const std::string& name) {

@@ -297,3 +297,38 @@ TEST(Cli, EveryTableExportsAndTheEmcyTablesImport) {
     EXPECT_NE(r.err.find("Sheet row 4 of \"emcyword\" belongs to neither list"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "P/emcyword.xml"));
 }
+
+TEST(Cli, NewCreatesAProjectAsTheDialogDoes) {
+    TempDir dir;
+    fs::create_directories(dir / "PROJECTS");
+    RunResult r = RunCli(dir, "new --projects PROJECTS Plant1");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "PROJECTS/Plant1\n");
+    EXPECT_EQ(Listing(dir / "PROJECTS/Plant1"),
+              (std::vector<std::string>{"bin", "emcydef.xml", "emcyword.xml", "pargen.xml", "rpdodef.xml",
+                                        "sdo.xml", "sdopdo.xml"}));
+    EXPECT_EQ(ReadText(dir / "PROJECTS/Plant1/sdopdo.xml"), "<sdopdo/>");
+    EXPECT_EQ(ReadText(dir / "PROJECTS/Plant1/pargen.xml"), PargenText({"5", "5", "0", "0", "0", "0"}));
+    // The new project builds.
+    WriteText(dir / "PROJECTS/Plant1/CanCanCobID.xml",
+              "<CanCanCobID><Can0_to_Can1/><Can1_to_Can0/></CanCanCobID>");
+    EXPECT_EQ(RunCli(dir, "build --project PROJECTS/Plant1 --device 0").exitCode, 0);
+
+    struct Case {
+        const char* name;
+        const char* err;
+    } const refused[] = {
+        {"Plant1", "Name project not valid because directory already exists\n"},
+        {"../Outside", "Name project not valid\n"},
+        {"''", "Name project not valid\n"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        r = RunCli(dir, std::string("new --projects PROJECTS ") + c.name);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+    }
+    r = RunCli(dir, "new --projects PROJECTS Area/Plant2");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("Cannot create folder \"PROJECTS/Area/Plant2\". ", 0), 0u) << r.err;
+}

@@ -74,6 +74,15 @@ TEST(NewProjectForm, Names) {
     }
 }
 
+TEST(NewProjectForm, AFolderThatCannotBeMadeIsSaidAndKeepsTheDialogOpen) {
+    Fixture f;
+    EXPECT_FALSE(f.CreateWith("Area/Plant3"));
+    EXPECT_EQ(f.prompter.errors,
+              std::vector<std::string>{"Cannot create folder \"" + (f.projects() / "Area/Plant3").string() +
+                                       "\". No such file or directory"});
+    EXPECT_EQ(f.workspace.state.projectFolder, f.projects().string()) << "the open project is unchanged";
+}
+
 TEST(NewProjectForm, BothEmptyShowsBothMessagesInOrder) {
     Fixture f;
     f.form.destinationFolder = "";

@@ -53,7 +53,7 @@ private slots:
         QVERIFY(std::filesystem::is_directory(folder / "bin"));
         QCOMPARE(test::ReadText(folder / "pargen.xml"), test::PargenText({"5", "5", "0", "0", "0", "0"}));
         // The table editors write their empty tables, never shown.
-        for (const char* table : {"sdo", "rpdodef"})
+        for (const char* table : {"sdo", "emcydef", "emcyword", "rpdodef", "sdopdo"})
             QCOMPARE(test::ReadText(folder / (std::string(table) + ".xml")), "<" + std::string(table) + "/>");
         QVERIFY(!std::filesystem::exists(folder / "CanCanCobID.xml"));
 

@@ -1,5 +1,7 @@
 #include "app/NewProjectForm.h"
 
+#include "platform/AppError.h"
+
 #include "platform/Ports.h"
 #include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
@@ -55,8 +57,13 @@ bool NewProjectForm::Ok() {
         prompter_.Message("Name project not valid because directory already exists");
         return false;
     }
-    // One level only: a name whose parent folder is missing is not created.
-    if (!fs::create_directory(folder, ec) || ec) return false;
+    // One level only: a name whose parent folder is missing is not created. The user is told why, since
+    // the dialog would otherwise stay open without a word.
+    if (!fs::create_directory(folder, ec) || ec) {
+        prompter_.Error(FormatMessage("Cannot create folder \"%s\". %s",
+                                      {folder, ec ? ec.message() : std::string("It could not be made")}));
+        return false;
+    }
     fs::create_directories(folder + kSeparator + layout::kBinFolder, ec);
 
     workspace_.state.projectName = enteredName;

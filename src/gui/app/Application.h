@@ -10,13 +10,7 @@ class QDialog;
 namespace zantor {
 struct BankSet;
 class Workspace;
-class NewProjectForm;
-class CommunicationForm;
-class SdoForm;
-class PdoForm;
-class StoredPdoForm;
-class EmcyForm;
-class EmcyWordForm;
+struct ProjectForms;
 class Prompter;
 class Chooser;
 class Shell;
@@ -74,13 +68,7 @@ private:
     Chooser& chooser_;
     Shell& shell_;
     // Forms first, so they outlive the windows that render them.
-    std::unique_ptr<NewProjectForm> newProjectForm_;
-    std::unique_ptr<CommunicationForm> communicationForm_;
-    std::unique_ptr<SdoForm> sdoForm_;
-    std::unique_ptr<PdoForm> pdoForm_;
-    std::unique_ptr<StoredPdoForm> storedPdoForm_;
-    std::unique_ptr<EmcyForm> emcyForm_;
-    std::unique_ptr<EmcyWordForm> emcyWordForm_;
+    std::unique_ptr<ProjectForms> forms_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<NewProjectDialog> newProject_;
     std::unique_ptr<HelpWindow> help_;

@@ -1,0 +1,48 @@
+#include "CliPorts.h"
+#include "Commands.h"
+
+#include "app/ProjectForms.h"
+#include "workspace/Workspace.h"
+
+#include <iostream>
+#include <memory>
+
+namespace zantor::cli {
+
+namespace {
+
+struct Options {
+    std::string projects;
+    std::string name;
+};
+
+} // namespace
+
+void AddProjectCommands(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "new", "Create the project NAME in the folder DIR with its bin folder and every default file, as the "
+               "New project dialog does.");
+    command->add_option("--projects", options->projects, "the folder that holds the projects")
+        ->required()
+        ->type_name("DIR");
+    command->add_option("NAME", options->name, "the project's name")->required();
+    command->callback([options, &exitCode] {
+        Workspace workspace;
+        workspace.state.projectsFolder = options->projects;
+        StderrPorts ports;
+        ProjectForms forms(workspace, ports, ports);
+        forms.newProject.destinationFolder = options->projects;
+        forms.newProject.Show();
+        forms.newProject.Edit1 = options->name;
+        // The dialog's own messages have gone to stderr.
+        if (!forms.newProject.Ok()) {
+            exitCode = kFailed;
+            return;
+        }
+        std::cout << workspace.state.projectFolder << "\n";
+        exitCode = kDone;
+    });
+}
+
+} // namespace zantor::cli
