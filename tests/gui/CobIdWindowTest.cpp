@@ -4,8 +4,10 @@
 #include "app/MainWindow.h"
 #include "workspace/Workspace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -180,6 +182,40 @@ private slots:
         // The tab in front stays in front at the next showing.
         s.window.show();
         QCOMPARE(s.window.findChild<QTabWidget*>()->currentIndex(), 1);
+    }
+
+    void theGridsContextMenuFillsARangeAndExchangesCsvFiles() {
+        Setup s(0);
+        s.window.show();
+        QTableView* grid = s.grid("ASG_C1");
+        QStringList texts;
+        for (QAction* action : grid->actions())
+            texts << action->text();
+        QCOMPARE(texts, QStringList({"Import CSV...", "Export CSV...", "Fill range..."}));
+        QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+        grid->setCurrentIndex(grid->model()->index(2046, 1));
+        QTimer::singleShot(0, [&] {
+            auto* dialog = s.window.findChild<QDialog*>("FillRange");
+            QVERIFY(dialog && dialog->isVisible());
+            dialog->findChild<QLineEdit*>("FillFrom")->setText("0x7FE");
+            dialog->findChild<QLineEdit*>("FillTo")->setText("0x7FF");
+            dialog->findChild<QLineEdit*>("FillDescription")->setText("last two");
+            dialog->findChild<QPushButton*>("FillOk")->click();
+        });
+        grid->actions()[2]->trigger();
+        QCOMPARE(grid->model()->index(2047, 1).data().toString(), QString("0x7FF"));
+        QCOMPARE(grid->model()->index(2046, 3).data().toString(), QString("last two"));
+        QVERIFY(s.prompter.all.empty());
+
+        s.chooser.saveAnswer = s.dir / "table.csv";
+        grid->actions()[1]->trigger();
+        QCOMPARE(
+            test::ReadText(s.dir / "table.csv"),
+            std::string("Original CobID,Modify CobID,Description\r\n0x7FE,,last two\r\n0x7FF,,last two\r\n"));
+        s.chooser.fileAnswer = s.dir / "table.csv";
+        s.grid("ASG_C0")->actions()[0]->trigger();
+        QCOMPARE(s.grid("ASG_C0")->model()->index(1, 1).data().toString(), QString("0x7FF"));
     }
 
     void theMainWindowOpensItModally() {
