@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace zantor {
 
@@ -95,10 +96,10 @@ std::optional<ImageDifference> OtherBytes(int bank, const BankImage& expected, c
         if (count++ == 0) first = i;
     }
     if (count == 0) return std::nullopt;
-    std::string found_ = Hex(found[first], 2);
-    if (count > 1) found_ += " (" + std::to_string(count) + " bytes differ there and beyond)";
+    std::string foundText = Hex(found[first], 2);
+    if (count > 1) foundText += " (" + std::to_string(count) + " bytes differ there and beyond)";
     return ImageDifference{"bank " + std::to_string(bank) + ", offset " + Hex(std::uint32_t(first), 4),
-                           Hex(expected[first], 2), found_};
+                           Hex(expected[first], 2), foundText};
 }
 
 void Mark(std::vector<bool>& compared, std::size_t first, std::size_t end) {
@@ -271,11 +272,11 @@ std::vector<ImageDifference> CompareImage(const BankSet& expectedSet, const Imag
         if (want.count != got.count)
             differences.push_back({"pair count", std::to_string(want.count), std::to_string(got.count)});
         const auto a = Groups(want.entries), b = Groups(got.entries);
-        std::map<std::uint32_t, bool> originals;
+        std::set<std::uint32_t> originals;
         for (const auto* groups : {&a, &b})
             for (const auto& [original, replacements] : *groups)
-                originals[original] = true;
-        for (const auto& [original, unused] : originals) {
+                originals.insert(original);
+        for (std::uint32_t original : originals) {
             const auto ia = a.find(original), ib = b.find(original);
             const auto* ra = ia == a.end() ? nullptr : &ia->second;
             const auto* rb = ib == b.end() ? nullptr : &ib->second;
