@@ -5,20 +5,24 @@
 int main(int argc, char** argv) {
     using namespace zantor::cli;
     CLI::App app(
-        "Builds the configuration image of a CAN-to-CAN gateway device and works on its CANopen tables, "
-        "without a display.",
+        "Builds the configuration image of a CAN-to-CAN gateway device, works on its CANopen tables, "
+        "and checks, compares and inspects projects and images, without a display.",
         "zantor-cli");
     app.set_version_flag("--version", std::string("zantor-cli ") + ZANTOR_VERSION);
     app.require_subcommand(1);
     app.footer(
         "Exit codes: 0 done; 1 stopped or failed, with the reason on stderr; 2 (firmware, update) done, "
-        "but a bank was not placed: the template has no record in its range.");
+        "but a bank was not placed: the template has no record in its range; 2 (inspect --project) the "
+        "image differs, (check) warnings only, (diff) the projects differ. check exits 1 when it found "
+        "errors.");
 
     int exitCode = kFailed;
     AddBuildCommands(app, exitCode);
     AddTableCommands(app, exitCode);
     AddCobIdCommands(app, exitCode);
     AddProjectCommands(app, exitCode);
+    AddInspectCommands(app, exitCode);
+    AddCheckCommands(app, exitCode);
 
     try {
         auto known = [&](const std::string& name) {

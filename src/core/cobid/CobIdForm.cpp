@@ -1,5 +1,6 @@
 #include "cobid/CobIdForm.h"
 
+#include "cobid/CobIdCheck.h"
 #include "grid/Csv.h"
 #include "grid/XmlRows.h"
 #include "platform/AppError.h"
@@ -16,11 +17,6 @@
 namespace zantor {
 
 namespace {
-
-constexpr std::array<const char*, CobIdForm::kTableCount> kErrorPrefixes = {
-    "Table Can0 to Can1. Error in row ",
-    "Table Can1 to Can0. Error in row ",
-};
 
 Direction DirectionOf(std::size_t table) {
     return table == 0 ? Direction::Can0_to_Can1 : Direction::Can1_to_Can0;
@@ -100,13 +96,9 @@ void CobIdForm::LoadTables() {
 
 std::optional<std::string> CobIdForm::CheckCobId(std::size_t t, std::size_t row,
                                                  const std::string& text) const {
-    if (text.empty()) return std::nullopt;
     const std::optional<NetworkType> type = NetworkTypeFromInt(workspace_.networkType);
     if (!type) return std::nullopt;
-    const std::int32_t value = IntegerText::Parse(text).value_or(-1);
-    if (value >= 0 && static_cast<std::uint32_t>(value) <= Traits(*type).highestId) return std::nullopt;
-    // The message counts rows as the title row plus one, so "N°" 0 is row 2.
-    return kErrorPrefixes[t] + std::to_string(row + 2) + Traits(*type).rangeText;
+    return CobIdCellError(DirectionOf(t), row, text, *type);
 }
 
 std::optional<CobIdForm::CheckError> CobIdForm::ValidateTables() const {

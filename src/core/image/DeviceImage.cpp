@@ -37,35 +37,55 @@ void CheckDevice(int device) {
 
 } // namespace
 
+std::optional<std::string> ImageSettingProblem(const PargenValues& file, PargenSetting setting) {
+    using enum PargenSetting;
+    try {
+        file.Strict(setting);
+    } catch (const AppError& e) {
+        return e.what();
+    }
+    const std::int32_t value = *file[setting].value;
+    // The window writes nothing else; any other value would give the device a setting it cannot use.
+    auto refuse = [&](const std::string& rule) {
+        return FormatMessage("The file \"%s\" holds %s %s; it must be %s. Set it in Set Communication.",
+                             {file.file.string(), ElementName(setting), file[setting].text, rule});
+    };
+    switch (setting) {
+    case Boud0:
+    case Boud1:
+        if (value < 0 || value >= int(kBaudRates.size()))
+            return refuse(FormatMessage(
+                "a baud-rate index from 0 (%s kbit/s) to %s (%s kbit/s)",
+                {kBaudRates.front(), std::to_string(kBaudRates.size() - 1), kBaudRates.back()}));
+        break;
+    case Type:
+        if (!NetworkTypeFromInt(value))
+            return refuse(FormatMessage(
+                "0 (%s) or 1 (%s)", {Traits(NetworkType::Can20A).name, Traits(NetworkType::Can20B).name}));
+        break;
+    case Positive:
+    case BaudDipC0:
+    case BaudDipC1:
+        if (value != 0 && value != 1) return refuse("0 or 1");
+        break;
+    }
+    return std::nullopt;
+}
+
 ImageSettings ReadImageSettings(const std::filesystem::path& pargenFile) {
     using enum PargenSetting;
     const PargenValues file = ReadPargenFile(pargenFile);
     // All six must read as integers before any of them is judged.
     for (std::size_t i = 0; i < kPargenSettingCount; ++i)
         file.Strict(PargenSetting(i));
+    for (std::size_t i = 0; i < kPargenSettingCount; ++i)
+        if (std::optional<std::string> problem = ImageSettingProblem(file, PargenSetting(i)))
+            throw AppError(*problem);
     auto value = [&](PargenSetting setting) { return *file[setting].value; };
-
-    // The window writes nothing else; any other value would give the device a setting it cannot use.
-    auto refuse = [&](PargenSetting setting, const std::string& rule) {
-        throw AppError(
-            FormatMessage("The file \"%s\" holds %s %s; it must be %s. Set it in Set Communication.",
-                          {pargenFile.string(), ElementName(setting), file[setting].text, rule}));
-    };
-    for (PargenSetting baud : {Boud0, Boud1})
-        if (value(baud) < 0 || value(baud) >= int(kBaudRates.size()))
-            refuse(baud, FormatMessage(
-                             "a baud-rate index from 0 (%s kbit/s) to %s (%s kbit/s)",
-                             {kBaudRates.front(), std::to_string(kBaudRates.size() - 1), kBaudRates.back()}));
-    const std::optional<NetworkType> type = NetworkTypeFromInt(value(Type));
-    if (!type)
-        refuse(Type, FormatMessage("0 (%s) or 1 (%s)",
-                                   {Traits(NetworkType::Can20A).name, Traits(NetworkType::Can20B).name}));
-    for (PargenSetting flag : {Positive, BaudDipC0, BaudDipC1})
-        if (value(flag) != 0 && value(flag) != 1) refuse(flag, "0 or 1");
 
     ImageSettings settings;
     settings.baudIndex = {std::uint8_t(value(Boud0)), std::uint8_t(value(Boud1))};
-    settings.type = *type;
+    settings.type = *NetworkTypeFromInt(value(Type));
     settings.positive = value(Positive) == 1;
     settings.baudDip = {value(BaudDipC0) == 1, value(BaudDipC1) == 1};
     return settings;
@@ -93,10 +113,11 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int 
     auto identifier = [&](const std::string& text, const char* attribute) {
         std::optional<std::int32_t> parsed = IntegerText::Parse(text);
         if (!parsed)
-            throw AppError(IntegerText::InvalidMessage(text) + "\n" +
-                           xml::ReadingError(cobIdFile, FormatMessage("Row %s of %s, attribute %s",
-                                                                      {std::to_string(position + 1),
-                                                                       DirectionName(direction), attribute})));
+            throw AppError(
+                IntegerText::InvalidMessage(text) + "\n" +
+                xml::ReadingError(cobIdFile, FormatMessage("Row %s of %s, attribute %s",
+                                                           {std::to_string(position + 1),
+                                                            DirectionName(direction), attribute})));
         const std::int32_t value = *parsed;
         if (value < 0 || static_cast<std::uint32_t>(value) > maxId) {
             // Numbered as the editor reports its rows: the row's N° plus 2.

@@ -3,11 +3,14 @@
 #include "cobid/CobIdFile.h"
 #include "platform/AtomicFile.h"
 #include "settings/NetworkType.h"
+#include "settings/PargenFile.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace zantor {
@@ -36,6 +39,10 @@ struct ImageSettings {
     bool positive = false;
     std::array<bool, 2> baudDip{}; // Baud_Dip_C0, Baud_Dip_C1
 };
+
+// Why one setting of a read pargen.xml cannot go into an image (missing, not an integer, or a value
+// the settings window cannot hold), in the words ReadImageSettings throws; nothing when it can.
+std::optional<std::string> ImageSettingProblem(const PargenValues& file, PargenSetting setting);
 
 // Reads pargen.xml; throws AppError for a missing or unreadable file, a missing setting, a text
 // that is not an integer, or a value the settings window cannot hold (the device could not use it).

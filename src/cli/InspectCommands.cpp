@@ -1,0 +1,162 @@
+#include "Commands.h"
+
+#include "image/ImageInspect.h"
+#include "platform/AppError.h"
+#include "workspace/ProjectLayout.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+namespace zantor::cli {
+
+namespace {
+
+constexpr std::size_t kIdsPerLine = 16;
+
+struct Options {
+    std::string file;
+    std::string project;
+    std::string device;
+    bool csv = false;
+};
+
+std::string Flag(std::uint8_t byte, const char* on, const char* off) {
+    return std::to_string(byte) + " (" + (byte == 0 ? off : byte == 1 ? on : "neither 0 nor 1") + ")";
+}
+
+std::string Offset(std::size_t offset) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04zX", offset);
+    return text;
+}
+
+void PrintIds(const char* label, const std::vector<std::uint32_t>& ids) {
+    std::cout << "  " << label << ":";
+    for (std::size_t i = 0; i < ids.size() && i < kIdsPerLine; ++i)
+        std::cout << (i == 0 ? " " : ", ") << HexCobId(ids[i], NetworkType::Can20A);
+    if (ids.size() > kIdsPerLine) std::cout << " and " << ids.size() - kIdsPerLine << " more";
+    std::cout << "\n";
+}
+
+void PrintBank2(const BankImage& bank2, const BankContents& bank1) {
+    const Bank2Contents contents = ReadBank2(bank2, bank1);
+    std::cout << "Bank 2: ";
+    switch (contents.kind) {
+    case Bank2Contents::Kind::Blank:
+        std::cout << "0xFF throughout\n";
+        break;
+    case Bank2Contents::Kind::UnmarkedMapHalf:
+        std::cout << "the other device's half of the identifier map, nothing marked (a Device 0 image)\n";
+        break;
+    case Bank2Contents::Kind::Other:
+        std::cout << contents.otherBytes << " bytes unlike any build's, the first at offset "
+                  << Offset(contents.firstOther) << "\n";
+        break;
+    }
+}
+
+void PrintTable(const BankContents& bank1) {
+    if (!bank1.type) {
+        std::cout << "Table: not read, as the network type is unknown\n";
+        return;
+    }
+    const NetworkType type = *bank1.type;
+    std::cout << (type == NetworkType::Can20A ? "Identifiers listed: " : "Pairs: ") << bank1.entries.size()
+              << "\n";
+    for (const TableEntry& e : bank1.entries)
+        std::cout << "  " << HexCobId(e.original, type) << " -> " << HexCobId(e.replacement, type) << "\n";
+    if (type != NetworkType::Can20A) return;
+    if (bank1.mapOnly.empty() && bank1.tableOnly.empty()) {
+        std::cout << "Identifier map: agrees with the table\n";
+        return;
+    }
+    std::cout << "Identifier map: disagrees with the table\n";
+    if (!bank1.mapOnly.empty()) PrintIds("marked but not listed", bank1.mapOnly);
+    if (!bank1.tableOnly.empty()) PrintIds("listed but not marked", bank1.tableOnly);
+}
+
+void PrintImage(const ImageFile& image) {
+    const BankContents bank1 = ReadBank1(image.bank1);
+    if (bank1.blank) {
+        // A firmware template, say: its settings bytes would read as nonsense.
+        std::cout << "Bank 1: 0xFF throughout, no image in it\n";
+    } else {
+        const SettingsBytes& s = bank1.settings;
+        std::cout << "Baud code: " << DescribeBaudCode(s.baudCode) << "\n"
+                  << "Network type: " << DescribeNetworkType(s.networkType) << "\n"
+                  << "Positive implementation: " << Flag(s.positive, "on", "off") << "\n"
+                  << "Baud rate set with dip switch: " << Flag(s.dip, "yes", "no") << "\n";
+        PrintTable(bank1);
+    }
+    if (image.bank2) PrintBank2(*image.bank2, bank1);
+    if (!bank1.faults.empty()) {
+        std::cout << "Not as a build writes it:\n";
+        for (const std::string& fault : bank1.faults)
+            std::cout << "  " << fault << "\n";
+    }
+}
+
+void PrintCsv(const ImageFile& image) {
+    const BankContents bank1 = ReadBank1(image.bank1);
+    if (!bank1.type)
+        throw AppError("The image holds no table that can be read: its network type is " +
+                       DescribeNetworkType(bank1.settings.networkType) + ".");
+    std::cout << "original,replacement\n";
+    for (const TableEntry& e : bank1.entries)
+        std::cout << HexCobId(e.original, *bank1.type) << "," << HexCobId(e.replacement, *bank1.type) << "\n";
+}
+
+int Verify(const ImageFile& image, const std::filesystem::path& project, int device) {
+    const layout::ProjectFiles files{project};
+    BankSet expected;
+    BuildDeviceImage(expected, files.pargen(), files.cobid(), device);
+    const std::vector<ImageDifference> differences = CompareImage(expected, image);
+    if (differences.empty()) {
+        std::cout << "matches\n";
+        return kDone;
+    }
+    for (const ImageDifference& d : differences)
+        std::cout << d.what << ": expected " << d.expected << ", found " << d.found << "\n";
+    return kDiffers;
+}
+
+} // namespace
+
+void AddInspectCommands(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<Options>();
+    CLI::App* inspect = app.add_subcommand(
+        "inspect", "Show the settings and the COB-ID table of a bank1.bin or firmware FILE; with --project "
+                   "and --device, compare it with the image the project builds.");
+    inspect->add_option("FILE", options->file, "bank1.bin, or an S-record firmware file")->required();
+    CLI::Option* csv =
+        inspect->add_flag("--csv", options->csv, "print only the table, as original,replacement lines");
+    CLI::Option* project =
+        inspect
+            ->add_option("--project", options->project,
+                         "compare with the image of this project folder; exit 2 if it differs")
+            ->type_name("DIR")
+            ->check(CLI::ExistingDirectory);
+    CLI::Option* device =
+        inspect->add_option("--device", options->device, "the device the image is for, 0 or 1")
+            ->type_name("0|1")
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    return text == "0" || text == "1" ? "" : "must be 0 or 1, not '" + text + "'";
+                },
+                ""));
+    project->needs(device);
+    device->needs(project);
+    csv->excludes(project);
+    inspect->callback([options, &exitCode] {
+        const ImageFile image = ReadImageFile(options->file);
+        if (!options->project.empty()) {
+            exitCode = Verify(image, options->project, std::stoi(options->device));
+        } else {
+            options->csv ? PrintCsv(image) : PrintImage(image);
+            exitCode = kDone;
+        }
+    });
+}
+
+} // namespace zantor::cli

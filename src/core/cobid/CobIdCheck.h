@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cobid/CobIdFile.h"
+#include "settings/NetworkType.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace zantor {
+
+// The COB-ID editor's check of one identifier cell, shared by the editor and the project check so
+// both say the same: nothing for an empty text or a value within the network's range, otherwise
+// the editor's message, which counts the row numbered n ("N°") as row n + 2.
+std::optional<std::string> CobIdCellError(Direction direction, std::size_t row, const std::string& text,
+                                          NetworkType type);
+
+} // namespace zantor
