@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "CliSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +12,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kFixtures = ZANTOR_FIXTURES;
-
-struct RunResult {
-    int exitCode;
-    std::string out, err;
-};
-
-RunResult RunCli(const TempDir& dir, const std::string& arguments) {
-    const std::string command =
-        "cd '" + dir.path().string() + "' && '" ZANTOR_CLI "' " + arguments + " >stdout.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stdout.txt"),
-                     ReadText(dir / "stderr.txt")};
-    fs::remove(dir / "stdout.txt");
-    fs::remove(dir / "stderr.txt");
-    return result;
-}
 
 std::string Fixture(const std::string& name) {
     return "'" + (kFixtures / name).string() + "'";

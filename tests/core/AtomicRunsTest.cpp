@@ -1,5 +1,5 @@
-#include "platform/AtomicFile.h"
 #include "platform/AppError.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileContents.h"
 
 #include "TestSupport.h"

@@ -496,7 +496,7 @@ TEST(CobIdForm, FillRangeWritesConsecutiveRowsOrRefusesWithoutChangingAnything) 
         const char* name;
         bool positive;
         std::size_t row;
-        CobIdForm::FillSpec spec;
+        CobIdForm::FillSpec fill;
         std::optional<std::string> refusal;
         std::vector<CobIdPair> expected; // from the row on
     } const cases[] = {
@@ -549,7 +549,7 @@ TEST(CobIdForm, FillRangeWritesConsecutiveRowsOrRefusesWithoutChangingAnything) 
         Fixture f(0, c.positive);
         f.form.FormShow();
         f.form.table(0).Put(5, 3, "filled");
-        EXPECT_EQ(f.form.FillRange(0, c.row, c.spec), c.refusal);
+        EXPECT_EQ(f.form.FillRange(0, c.row, c.fill), c.refusal);
         for (std::size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(f.form.Grid(0)[c.row + i], c.expected[i]) << i;
     }

@@ -108,7 +108,8 @@ TEST(CommunicationForm, LoadCases) {
         // A reading error names the file on the line after the message.
         for (const std::string& m : f.prompter.messages) {
             if (m.starts_with("Error in reading file XML")) {
-                EXPECT_NE(m.find("\nError in reading file \"" + f.pargen().string() + "\". "), std::string::npos)
+                EXPECT_NE(m.find("\nError in reading file \"" + f.pargen().string() + "\". "),
+                          std::string::npos)
                     << m;
             }
         }

@@ -259,9 +259,9 @@ TEST(DeviceImage, RefusesBadInputWithTheUsersTextAndKeepsTheImage) {
          "<CanCanCobID><Can0_to_Can1><row Orig_CobID=\"\" "
          "Desc=\"\"/></Can0_to_Can1><Can1_to_Can0/></CanCanCobID>",
          0,
-         std::string(xml::kNullToString) +
-             "\nError in reading file \"@/CanCanCobID.xml\". Row 1 of Can0_to_Can1: the attribute \"Mod_CobID\" "
-             "is missing"},
+         std::string(xml::kNullToString) + "\nError in reading file \"@/CanCanCobID.xml\". Row 1 of "
+                                           "Can0_to_Can1: the attribute \"Mod_CobID\" "
+                                           "is missing"},
         {"row without Orig_CobID", a,
          "<CanCanCobID><Can0_to_Can1/><Can1_to_Can0><row Mod_CobID=\"1\"/></Can1_to_Can0></CanCanCobID>", 1,
          std::string(xml::kNullToString) +

@@ -10,8 +10,7 @@ namespace zantor::canopen {
 DirectionTablesEditor::DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser,
                                              grid::Schema schema, std::size_t entryRows,
                                              std::size_t flagColumn)
-    : workspace_(workspace), prompter_(prompter), chooser_(chooser), flagColumn_(flagColumn),
-      entryRows_(entryRows) {
+    : EditorBase(workspace, prompter, chooser), flagColumn_(flagColumn), entryRows_(entryRows) {
     for (grid::Table& table : tables_)
         table = grid::Table(schema);
 }
@@ -48,10 +47,6 @@ std::vector<std::size_t> DirectionTablesEditor::FilledRows(std::size_t direction
     return rows;
 }
 
-bool DirectionTablesEditor::Ok() {
-    return RunReported(prompter_, [this] { Save(); });
-}
-
 grid::CsvLines DirectionTablesEditor::ExportLines() const {
     grid::CsvLines lines;
     for (std::size_t d = 0; d < kDirectionCount; ++d) {
@@ -69,14 +64,6 @@ grid::CsvLines DirectionTablesEditor::ExportLines() const {
         }
     }
     return lines;
-}
-
-void DirectionTablesEditor::Export() {
-    TableExport(workspace_.state.projectFolder, TableName(), ExportLines());
-}
-
-bool DirectionTablesEditor::Import() {
-    return ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, TableName(), *this);
 }
 
 void DirectionTablesEditor::ClearForImport() {

@@ -21,21 +21,15 @@ namespace canopen {
 
 // A table editor with one grid per direction, both under one schema, whose file holds the entries of
 // both directions told apart by a bit of one column, the flag column, which the grid shows as "1"/"0".
-class DirectionTablesEditor : public TableEditor {
+class DirectionTablesEditor : public EditorBase {
 public:
     static constexpr std::size_t kDirectionCount = 2;
 
     grid::Table& table(std::size_t direction) { return tables_[direction]; }
     const grid::Table& table(std::size_t direction) const { return tables_[direction]; }
 
-    // "OK": Save, its failure reported; true when the window may close.
-    bool Ok();
-    // "Export": writes the export file into the project folder; throws AppError when it cannot.
-    void Export() override;
-    // "Import": replaces both grids by the table's sheet of a chosen workbook; false when cancelled.
-    bool Import();
     // The lines of the export: each grid's title row, then its rows, the flag column as ExportedFlag.
-    grid::CsvLines ExportLines() const;
+    grid::CsvLines ExportLines() const override;
 
     void ClearForImport() override;
 
@@ -59,9 +53,6 @@ protected:
     // Every row that holds anything, wherever it stands, in grid order.
     std::vector<std::size_t> FilledRows(std::size_t direction) const;
 
-    Workspace& workspace_;
-    Prompter& prompter_;
-    Chooser& chooser_;
     std::size_t flagColumn_; // data column, from 0
 
 private:

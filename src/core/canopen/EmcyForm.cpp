@@ -36,7 +36,7 @@ DecodedBypassSet DecodeBypassSet(std::int32_t value) {
 }
 
 EmcyForm::EmcyForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
+    : EditorBase(workspace, prompter, chooser) {}
 
 void EmcyForm::ClearAll() {
     pages_ = {};
@@ -97,10 +97,6 @@ void EmcyForm::Save() {
     });
 }
 
-bool EmcyForm::Ok() {
-    return RunReported(prompter_, [this] { Save(); });
-}
-
 grid::CsvLines EmcyForm::ExportLines() const {
     grid::CsvLines lines;
     for (std::size_t list = 0; list < kListCount; ++list) {
@@ -113,14 +109,9 @@ grid::CsvLines EmcyForm::ExportLines() const {
     return lines;
 }
 
-void EmcyForm::Export() {
-    canopen::TableExport(workspace_.state.projectFolder, kTableName, ExportLines());
-}
-
 bool EmcyForm::Import() {
     importCleared_ = false;
-    if (!canopen::ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, kTableName, *this))
-        return false;
+    if (!EditorBase::Import()) return false;
     // A workbook that could not be read left the lists, their selection and the fields as they were.
     if (importCleared_) SelectFirstEntries();
     return true;

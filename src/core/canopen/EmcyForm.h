@@ -52,7 +52,7 @@ struct DecodedBypassSet {
 DecodedBypassSet DecodeBypassSet(std::int32_t value);
 
 // "Set Translate EMCY": the EMCY translation table, one list per source bus, stored in emcydef.xml.
-class EmcyForm : public canopen::TableEditor {
+class EmcyForm : public canopen::EditorBase {
 public:
     static constexpr const char* kTableName = "emcydef";
     static constexpr const char* kCaption = "Set Translate EMCY";
@@ -125,14 +125,10 @@ public:
     // later of equal identifiers first. Throws AppError for an identifier that is no integer, and when
     // the file cannot be written; the file is not touched then.
     void Save() override;
-    // "OK": Save, its failure reported; true when the window may close.
-    bool Ok();
     const char* TableName() const override { return kTableName; }
-    // "Export": writes emcydef.csv into the project folder; throws AppError when it cannot.
-    void Export() override;
-    grid::CsvLines ExportLines() const;
+    grid::CsvLines ExportLines() const override;
     // "Import": replaces both lists by a workbook's "emcydef" sheet; false when the user cancelled.
-    bool Import();
+    bool Import() override;
 
     void ClearForImport() override;
     void TakeRecord(const workbook::Record& record) override;
@@ -160,9 +156,6 @@ public:
 private:
     TClEmcy EntryFromFields(const Page& page) const;
 
-    Workspace& workspace_;
-    Prompter& prompter_;
-    Chooser& chooser_;
     std::array<Page, kListCount> pages_;
     bool importCleared_ = false; // the running import got as far as clearing the lists
 };

@@ -96,7 +96,7 @@ const std::vector<std::string>& EmcyWordAttributes() {
 }
 
 EmcyWordForm::EmcyWordForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
+    : EditorBase(workspace, prompter, chooser) {}
 
 void EmcyWordForm::ClearAll() {
     pages_ = {};
@@ -170,10 +170,6 @@ void EmcyWordForm::Save() {
     });
 }
 
-bool EmcyWordForm::Ok() {
-    return RunReported(prompter_, [this] { Save(); });
-}
-
 grid::CsvLines EmcyWordForm::ExportLines() const {
     grid::CsvLines lines;
     for (const Page& page : pages_) {
@@ -185,19 +181,6 @@ grid::CsvLines EmcyWordForm::ExportLines() const {
         }
     }
     return lines;
-}
-
-void EmcyWordForm::Export() {
-    canopen::TableExport(workspace_.state.projectFolder, kTableName, ExportLines());
-}
-
-bool EmcyWordForm::Import() {
-    // Only what this import passed over is told, also when it did not get as far as clearing.
-    skippedRecords_.clear();
-    if (!canopen::ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, kTableName, *this))
-        return false;
-    if (std::string text = SkippedRecordsMessage(); !text.empty()) prompter_.Message(text);
-    return true;
 }
 
 std::string EmcyWordForm::SkippedRecordsMessage() const {

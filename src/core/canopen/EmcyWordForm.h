@@ -46,7 +46,7 @@ const std::vector<std::string>& EmcyWordAttributes();
 
 // "Define EMCY Word": the EMCY words of each bus side, each shown as a tree of a word node with its
 // 16 bit nodes, stored in emcyword.xml.
-class EmcyWordForm : public canopen::TableEditor {
+class EmcyWordForm : public canopen::EditorBase {
 public:
     static constexpr const char* kTableName = "emcyword";
     static constexpr const char* kCaption = "Define EMCY Word";
@@ -93,16 +93,10 @@ public:
     // taken as integers, the later of equal words first. Throws AppError for a key that is no integer,
     // and when the file cannot be written; the file is not touched then.
     void Save() override;
-    // "OK": Save, its failure reported; true when the window may close.
-    bool Ok();
     const char* TableName() const override { return kTableName; }
-    // "Export": writes emcyword.csv into the project folder; throws AppError when it cannot.
-    void Export() override;
-    grid::CsvLines ExportLines() const;
-    // "Import": replaces both lists by a workbook's "emcyword" sheet, naming the records of neither
-    // list in a message; false when the user cancelled.
-    bool Import();
+    grid::CsvLines ExportLines() const override;
 
+    void BeginImport() override { skippedRecords_.clear(); }
     void ClearForImport() override;
     void TakeRecord(const workbook::Record& record) override;
 
@@ -143,9 +137,6 @@ public:
 private:
     void Append(std::size_t list, TClWEmcy word, std::string label);
 
-    Workspace& workspace_;
-    Prompter& prompter_;
-    Chooser& chooser_;
     std::array<Page, kListCount> pages_;
     // Words of neither list are never saved, so the rows that held them are told: those of the file
     // passed over by the last load, the sheet rows passed over by the last import, counted from 1.

@@ -59,7 +59,7 @@ std::string EntryName(std::size_t side, const TClPdo& pdo, std::size_t entry) {
 } // namespace
 
 StoredPdoForm::StoredPdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
+    : EditorBase(workspace, prompter, chooser) {}
 
 void StoredPdoForm::ResetStoredPdoLists() {
     for (std::size_t side = 0; side < kSideCount; ++side) {
@@ -219,10 +219,6 @@ void StoredPdoForm::Save() {
     xml::Save(doc, workspace_.state.paths.sdopdo);
 }
 
-bool StoredPdoForm::Ok() {
-    return RunReported(prompter_, [this] { Save(); });
-}
-
 grid::CsvLines StoredPdoForm::ExportLines() const {
     grid::CsvLines lines;
     for (std::size_t side = 0; side < kSideCount; ++side) {
@@ -234,20 +230,6 @@ grid::CsvLines StoredPdoForm::ExportLines() const {
         }
     }
     return lines;
-}
-
-void StoredPdoForm::Export() {
-    canopen::TableExport(workspace_.state.projectFolder, kTableName, ExportLines());
-}
-
-bool StoredPdoForm::Import() {
-    // Only what this import skipped is told, also when it did not get as far as clearing.
-    skippedRecords_.clear();
-    if (!canopen::ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, kTableName, *this))
-        return false;
-    // Skipped records would otherwise vanish unnoticed at the next "OK".
-    if (std::string text = SkippedRecordsMessage(); !text.empty()) prompter_.Message(text);
-    return true;
 }
 
 std::string StoredPdoForm::SkippedRecordsMessage() const {

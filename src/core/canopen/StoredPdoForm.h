@@ -36,7 +36,7 @@ struct TClPdo {
 
 // "Define Store PDO": per PDO of rpdodef.xml, the SDO entries its bytes are translated into, stored in
 // sdopdo.xml. Side 0 is page "Can0" (controls A), side 1 page "Can1" (controls B).
-class StoredPdoForm : public canopen::TableEditor {
+class StoredPdoForm : public canopen::EditorBase {
 public:
     static constexpr const char* kTableName = "sdopdo";
     static constexpr const char* kCaption = "Define Store PDO";
@@ -83,12 +83,6 @@ public:
     // Throws AppError, naming the entry, for an index or subindex that is no integer, and when the file
     // cannot be written; nothing is written then.
     void Save() override;
-    // "OK": Save, its failure reported; true when the window may close.
-    bool Ok();
-    // "Export": writes sdopdo.csv into the project folder; throws AppError when it cannot.
-    void Export() override;
-    // "Import": replaces the stored entries by a workbook's "sdopdo" sheet; false when the user cancelled.
-    bool Import();
 
     // Accepts the (index, subindex) pair for the side unless it is a virtual index of the side's SDO
     // access entries or stored under any PDO of the side, the entry at (pdoPosition, entryPosition)
@@ -123,7 +117,7 @@ public:
     const Page& page(std::size_t side) const { return pages_[side]; }
 
     // One line per stored entry: index, subindex, nrpdo, poscomp; side Can0 first, no title line.
-    grid::CsvLines ExportLines() const;
+    grid::CsvLines ExportLines() const override;
 
     // What "Import" tells of the records the last import skipped because they name a PDO the table
     // does not list; empty when there were none.
@@ -132,6 +126,7 @@ public:
     // Import steps: the clear step empties the entry lists, edits and bytes of both pages and selects
     // no PDO; the preparation step drops every stored entry; each record adds one entry to the PDO it
     // names.
+    void BeginImport() override { skippedRecords_.clear(); }
     void ClearForImport() override;
     void PrepareImport() override;
     void TakeRecord(const workbook::Record& record) override;
@@ -160,9 +155,6 @@ private:
     static std::string DroppedText(const char* lead, const char* rowName,
                                    const std::vector<Dropped>& dropped);
 
-    Workspace& workspace_;
-    Prompter& prompter_;
-    Chooser& chooser_;
     std::array<std::vector<TClPdo>, kSideCount> pdos_;
     std::array<std::vector<TClSdo>, kSideCount> sdoAccess_;
     std::array<Page, kSideCount> pages_;

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/Ports.h"
 #include "text/IntegerText.h"
+#include "workspace/Workspace.h"
 
 namespace zantor::canopen {
 
@@ -39,6 +40,7 @@ ImportReport ImportRecords(const std::vector<workbook::Record>& records, ImportT
 
 ImportReport WorksheetImport(const std::filesystem::path& workbook, std::string_view tableName,
                              ImportTarget& target) {
+    target.BeginImport();
     // The workbook is read whole before anything is cleared, so a file that cannot be read or has no
     // such sheet leaves the editor as it was.
     std::optional<workbook::Worksheet> sheet = workbook::ReadWorksheet(workbook, tableName);
@@ -52,11 +54,27 @@ bool ImportFromWorkbook(Chooser& chooser, Prompter& prompter, const std::filesys
     std::optional<std::filesystem::path> file = chooser.OpenFile(workbook::kOpenFilter, startFolder, "Open");
     if (!file) return false;
     RunReported(prompter, [&] {
-        const std::string message =
-            ImportMessage(WorksheetImport(*file, tableName, target), *file, tableName);
-        if (!message.empty()) prompter.Message(message);
+        const ImportReport report = WorksheetImport(*file, tableName, target);
+        if (const std::string message = ImportMessage(report, *file, tableName); !message.empty())
+            prompter.Message(message);
+        // Records passed over would otherwise vanish unnoticed at the next "OK".
+        if (!report.sheetFound) return;
+        if (const std::string skipped = target.SkippedRecordsMessage(); !skipped.empty())
+            prompter.Message(skipped);
     });
     return true;
+}
+
+bool EditorBase::Ok() {
+    return RunReported(prompter_, [this] { Save(); });
+}
+
+void EditorBase::Export() {
+    TableExport(workspace_.state.projectFolder, TableName(), ExportLines());
+}
+
+bool EditorBase::Import() {
+    return ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, TableName(), *this);
 }
 
 std::string ImportMessage(const ImportReport& report, const std::filesystem::path& workbook,

@@ -14,6 +14,7 @@
 namespace zantor {
 class Chooser;
 class Prompter;
+class Workspace;
 } // namespace zantor
 
 namespace zantor::canopen {
@@ -28,7 +29,9 @@ std::int32_t ColumnInteger(const workbook::Record& record, std::size_t column);
 class ImportTarget {
 public:
     virtual ~ImportTarget() = default;
-    // Runs before the workbook is read.
+    // Runs as an import begins, before the workbook is read: what an earlier import left to tell goes.
+    virtual void BeginImport() {}
+    // Runs once the workbook's sheet was read, before the records are taken.
     virtual void ClearForImport() = 0;
     // Runs once the sheet is found, before its first record.
     virtual void PrepareImport() {}
@@ -51,6 +54,28 @@ public:
     virtual void Export() = 0;
 };
 
+// What the table editors share: the project they work on, their ports, and "OK", "Export" and
+// "Import" built on their own Save, export lines and import steps.
+class EditorBase : public TableEditor {
+public:
+    // "OK": Save, its failure reported; true when the window may close.
+    bool Ok();
+    // "Export": writes the export lines into the table's export file; throws AppError when it cannot.
+    void Export() override;
+    virtual grid::CsvLines ExportLines() const = 0;
+    // "Import": replaces the content by the table's sheet of a chosen workbook, telling the user of
+    // records not taken; false when the user cancelled.
+    virtual bool Import();
+
+protected:
+    EditorBase(Workspace& workspace, Prompter& prompter, Chooser& chooser)
+        : workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
+
+    Workspace& workspace_;
+    Prompter& prompter_;
+    Chooser& chooser_;
+};
+
 // How an import ended.
 struct ImportReport {
     bool sheetFound = false;
@@ -71,7 +96,8 @@ ImportReport WorksheetImport(const std::filesystem::path& workbook, std::string_
                              ImportTarget& target);
 
 // The "Import" button: asks for a workbook in startFolder, imports it into the target and tells the
-// user when not every record was taken. Returns false when the user cancelled (nothing changed).
+// user when not every record was taken, stopped or passed over. Returns false when the user cancelled
+// (nothing changed).
 bool ImportFromWorkbook(Chooser& chooser, Prompter& prompter, const std::filesystem::path& startFolder,
                         std::string_view tableName, ImportTarget& target);
 

@@ -237,7 +237,7 @@ bool CobIdForm::ImportCsvFile() {
     });
 }
 
-std::optional<std::string> CobIdForm::FillRange(std::size_t t, std::size_t row, const FillSpec& spec) {
+std::optional<std::string> CobIdForm::FillRange(std::size_t t, std::size_t row, const FillSpec& fill) {
     grid::Table& table = tables_[t];
     const std::optional<NetworkType> type = NetworkTypeFromInt(workspace_.networkType);
     if (!type) return "The network type is neither CAN 2.0A nor CAN 2.0B.";
@@ -250,18 +250,18 @@ std::optional<std::string> CobIdForm::FillRange(std::size_t t, std::size_t row, 
     auto refused = [&](const std::string& text) {
         return "'" + text + "' is no CobID: it must be " + RangeText() + ".";
     };
-    const std::optional<std::uint32_t> from = value(spec.from), to = value(spec.to);
-    if (!from) return refused(spec.from);
-    if (!to) return refused(spec.to);
-    if (*to < *from) return "The range must run upwards: '" + spec.to + "' is below '" + spec.from + "'.";
+    const std::optional<std::uint32_t> from = value(fill.from), to = value(fill.to);
+    if (!from) return refused(fill.from);
+    if (!to) return refused(fill.to);
+    if (*to < *from) return "The range must run upwards: '" + fill.to + "' is below '" + fill.from + "'.";
     const std::size_t count = std::size_t(*to - *from) + 1;
     std::optional<std::uint32_t> replacement;
-    if (!spec.replacementFrom.empty()) {
+    if (!fill.replacementFrom.empty()) {
         if (!table.IsEditable(GridColumn(Column::Modified)))
             return std::string("Modify CobID can be set only with Positive Implementation.");
-        replacement = value(spec.replacementFrom);
+        replacement = value(fill.replacementFrom);
         if (!replacement || std::uint64_t(*replacement) + count - 1 > highest)
-            return "The replacements from '" + spec.replacementFrom + "' must stay within " + RangeText() +
+            return "The replacements from '" + fill.replacementFrom + "' must stay within " + RangeText() +
                    ".";
     }
     if (row >= table.RowCount() || count > table.RowCount() - row)
@@ -282,11 +282,11 @@ std::optional<std::string> CobIdForm::FillRange(std::size_t t, std::size_t row, 
         return std::string(text);
     };
     for (std::size_t i = 0; i < count; ++i) {
-        table.Put(row + i, GridColumn(Column::Original), form(spec.from, *from + std::uint32_t(i)));
+        table.Put(row + i, GridColumn(Column::Original), form(fill.from, *from + std::uint32_t(i)));
         if (replacement)
             table.Put(row + i, GridColumn(Column::Modified),
-                      form(spec.replacementFrom, *replacement + std::uint32_t(i)));
-        table.Put(row + i, GridColumn(Column::Description), spec.description);
+                      form(fill.replacementFrom, *replacement + std::uint32_t(i)));
+        table.Put(row + i, GridColumn(Column::Description), fill.description);
     }
     return std::nullopt;
 }

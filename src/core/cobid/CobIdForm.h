@@ -92,7 +92,7 @@ public:
     };
     // Fills the rows, or changes nothing and returns why: a value that is no COB-ID of the network,
     // a range running past the last row, or a row in the way that holds something.
-    std::optional<std::string> FillRange(std::size_t t, std::size_t row, const FillSpec& spec);
+    std::optional<std::string> FillRange(std::size_t t, std::size_t row, const FillSpec& fill);
 
     grid::Table& table(std::size_t t) { return tables_[t]; }
     const grid::Table& table(std::size_t t) const { return tables_[t]; }

@@ -3,7 +3,6 @@
 #include "firmware/SRecord.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
-#include "platform/AtomicFile.h"
 #include "platform/FileContents.h"
 
 #include <cstring>

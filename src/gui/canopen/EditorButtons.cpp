@@ -7,12 +7,12 @@
 
 namespace zantor::gui {
 
-EditorButtons MakeEditorButtons(QDialog* dialog) {
+EditorButtons MakeEditorButtons(QDialog* dialog, const EditorButtonNames& names) {
     EditorButtons b;
-    b.ok = NamedButton("OK", "BitBtn1", dialog, QStyle::SP_DialogOkButton);
-    b.cancel = NamedButton("Cancel", "BitBtn2", dialog, QStyle::SP_DialogCancelButton);
-    b.exportButton = NamedButton("Export", "Button1", dialog, QStyle::SP_DialogSaveButton);
-    b.importButton = NamedButton("Import", "BitBtn4", dialog, QStyle::SP_DialogOpenButton);
+    b.ok = NamedButton("OK", names.ok, dialog, QStyle::SP_DialogOkButton);
+    b.cancel = NamedButton("Cancel", names.cancel, dialog, QStyle::SP_DialogCancelButton);
+    b.exportButton = NamedButton("Export", names.exportButton, dialog, QStyle::SP_DialogSaveButton);
+    b.importButton = NamedButton("Import", names.importButton, dialog, QStyle::SP_DialogOpenButton);
     QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     b.layout = new QHBoxLayout;
     b.layout->addWidget(b.ok);

@@ -1,5 +1,7 @@
 #include "canopen/EmcyWindow.h"
 
+#include "canopen/EditorButtons.h"
+
 #include "platform/Ports.h"
 #include "platform/QtPorts.h"
 #include "platform/Widgets.h"
@@ -47,25 +49,14 @@ EmcyWindow::EmcyWindow(EmcyForm& form, Prompter& prompter, QWidget* parent)
     });
 
     // Enter belongs to the fields, never to a button: no entry is saved or added by accident.
-    auto* ok = NamedButton("OK", "LbButton1", this, QStyle::SP_DialogOkButton);
-    auto* cancel = NamedButton("Cancel", "bitbtn2", this, QStyle::SP_DialogCancelButton);
-    auto* exportButton = NamedButton("Export", "button1", this, QStyle::SP_DialogSaveButton);
-    auto* importButton = NamedButton("Import", "bitbtn4", this, QStyle::SP_DialogOpenButton);
-    connect(ok, &QPushButton::clicked, this, &EmcyWindow::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(exportButton, &QPushButton::clicked, this, &EmcyWindow::ExportTable);
-    connect(importButton, &QPushButton::clicked, this, &EmcyWindow::ImportTable);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    buttons->addWidget(exportButton);
-    buttons->addWidget(importButton);
+    EditorButtons buttons = MakeEditorButtons(this, {"LbButton1", "bitbtn2", "button1", "bitbtn4"});
+    connect(buttons.ok, &QPushButton::clicked, this, &EmcyWindow::Confirm);
+    connect(buttons.exportButton, &QPushButton::clicked, this, &EmcyWindow::ExportTable);
+    connect(buttons.importButton, &QPushButton::clicked, this, &EmcyWindow::ImportTable);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     render();
 }

@@ -1,5 +1,7 @@
 #include "canopen/EmcyWordWindow.h"
 
+#include "canopen/EditorButtons.h"
+
 #include "canopen/TreeImages.h"
 #include "platform/Ports.h"
 #include "platform/QtPorts.h"
@@ -55,25 +57,14 @@ EmcyWordWindow::EmcyWordWindow(EmcyWordForm& form, Prompter& prompter, QWidget* 
     });
 
     // Enter belongs to the fields, never to a button: no word is saved or added by accident.
-    auto* ok = NamedButton("OK", "bitbtn1", this, QStyle::SP_DialogOkButton);
-    auto* cancel = NamedButton("Cancel", "bitbtn2", this, QStyle::SP_DialogCancelButton);
-    auto* exportButton = NamedButton("Export", "button1", this, QStyle::SP_DialogSaveButton);
-    auto* importButton = NamedButton("Import", "bitbtn4", this, QStyle::SP_DialogOpenButton);
-    connect(ok, &QPushButton::clicked, this, &EmcyWordWindow::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(exportButton, &QPushButton::clicked, this, &EmcyWordWindow::ExportTable);
-    connect(importButton, &QPushButton::clicked, this, &EmcyWordWindow::ImportTable);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    buttons->addWidget(exportButton);
-    buttons->addWidget(importButton);
+    EditorButtons buttons = MakeEditorButtons(this, {"bitbtn1", "bitbtn2", "button1", "bitbtn4"});
+    connect(buttons.ok, &QPushButton::clicked, this, &EmcyWordWindow::Confirm);
+    connect(buttons.exportButton, &QPushButton::clicked, this, &EmcyWordWindow::ExportTable);
+    connect(buttons.importButton, &QPushButton::clicked, this, &EmcyWordWindow::ImportTable);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     render();
 }

@@ -62,9 +62,9 @@ bool FillRangeDialog::Fill(std::size_t table, std::size_t row) {
 }
 
 void FillRangeDialog::Confirm() {
-    const CobIdForm::FillSpec spec{ToStdString(from_->text()), ToStdString(to_->text()),
+    const CobIdForm::FillSpec fill{ToStdString(from_->text()), ToStdString(to_->text()),
                                    ToStdString(replacement_->text()), ToStdString(description_->text())};
-    if (std::optional<std::string> refused = form_.FillRange(table_, row_, spec)) {
+    if (std::optional<std::string> refused = form_.FillRange(table_, row_, fill)) {
         prompter_.Error(*refused);
         return;
     }

@@ -1,0 +1,30 @@
+#pragma once
+
+// Runs the built zantor-cli in a test folder, for the command-line tests.
+
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace zantor::test {
+
+struct RunResult {
+    int exitCode;
+    std::string out, err;
+};
+
+// Runs the program with the arguments (shell words) inside the folder; its output is read back whole.
+inline RunResult RunCli(const TempDir& dir, const std::string& arguments) {
+    const std::string command =
+        "cd '" + dir.path().string() + "' && '" ZANTOR_CLI "' " + arguments + " >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stdout.txt"),
+                     ReadText(dir / "stderr.txt")};
+    std::filesystem::remove(dir / "stdout.txt");
+    std::filesystem::remove(dir / "stderr.txt");
+    return result;
+}
+
+} // namespace zantor::test
