@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes PROJECTS/Demo/pargen.xml and PROJECTS/Demo/CanCanCobID.xml exactly as the program
-writes them (no declaration, no indentation, every row of a CAN 2.0A table written).
+writes them (no declaration, no indentation, every row of a CAN 2.0A table written), and the
+CANopen tables a new project starts with, each its empty root.
 Run it from this folder."""
 from xml.sax.saxutils import quoteattr
 
@@ -37,3 +38,8 @@ with open("PROJECTS/Demo/CanCanCobID.xml", "w", encoding="utf-8", newline="") as
 with open("PROJECTS/Demo/pargen.xml", "w", encoding="utf-8", newline="") as f:
     f.write("<ParametriGenerali><Boud0>5</Boud0><Boud1>5</Boud1><Type>0</Type><Positive>0</Positive>"
             "<Baud_Dip_C0>0</Baud_Dip_C0><Baud_Dip_C1>0</Baud_Dip_C1></ParametriGenerali>")
+
+# The CANopen tables as a new project has them, so their editors open without a missing-file message.
+for table in ("sdo", "emcydef", "emcyword", "rpdodef", "sdopdo"):
+    with open("PROJECTS/Demo/%s.xml" % table, "w", encoding="utf-8", newline="") as f:
+        f.write("<%s/>" % table)
