@@ -107,6 +107,10 @@ CLI::App* exportCommand =
 addCommon(exportCommand);
 exportCommand->callback([options, &exitCode] {
     Session session(*options);
+    // A partial export would pass for the whole table in a script.
+    if (!session.editor->LoadedWhole())
+        throw AppError("The table " + options->table +
+                       " was not exported, since its files were not read whole.");
     session.editor->Export();
     std::cout << canopen::ExportFile(options->project, options->table).string() << "\n";
     exitCode = kDone;
