@@ -73,7 +73,8 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
     auto addCommon = [&](CLI::App* command) {
         command->add_option("--project", options->project, "the project folder")
             ->required()
-            ->type_name("DIR");
+            ->type_name("DIR")
+            ->check(CLI::ExistingDirectory);
         command->add_option("--table", options->table, "the table")
             ->required()
             ->type_name("NAME")
