@@ -1,9 +1,6 @@
-#include "TestSupport.h"
+#include "CliRunner.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <sys/wait.h>
 
 using namespace zantor::test;
 namespace fs = std::filesystem;
@@ -11,22 +8,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kFixtures = ZANTOR_FIXTURES;
-
-struct RunResult {
-    int exitCode;
-    std::string out, err;
-};
-
-RunResult RunCli(const TempDir& dir, const std::string& arguments) {
-    std::string command =
-        "cd '" + dir.path().string() + "' && '" ZANTOR_CLI "' " + arguments + " >stdout.txt 2>stderr.txt";
-    int status = std::system(command.c_str());
-    RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stdout.txt"),
-                     ReadText(dir / "stderr.txt")};
-    fs::remove(dir / "stdout.txt");
-    fs::remove(dir / "stderr.txt");
-    return result;
-}
 
 // The golden CAN 2.0B project (its two XML files and an empty bin folder) and the golden template.
 void MakeProject(const TempDir& dir) {

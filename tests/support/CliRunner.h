@@ -1,0 +1,31 @@
+#pragma once
+
+// Runs the built zantor-cli in a temporary folder, for the command-line tests.
+
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace zantor::test {
+
+struct RunResult {
+    int exitCode; // the shell's code: 128 + the signal number when the program was killed by one
+    std::string out, err;
+};
+
+// Runs zantor-cli with the arguments (shell words) in the folder; a run beyond five minutes is stopped
+// as hanging, with exit code 124.
+inline RunResult RunCli(const TempDir& dir, const std::string& arguments) {
+    std::string command = "cd '" + dir.path().string() + "' && timeout 300 '" ZANTOR_CLI "' " + arguments +
+                          " >stdout.txt 2>stderr.txt";
+    int status = std::system(command.c_str());
+    RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stdout.txt"),
+                     ReadText(dir / "stderr.txt")};
+    std::filesystem::remove(dir / "stdout.txt");
+    std::filesystem::remove(dir / "stderr.txt");
+    return result;
+}
+
+} // namespace zantor::test
