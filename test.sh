@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the full build through ctest,
-# then the core and command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the core and command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target briefly on its seed inputs.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,3 +19,6 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZANTOR_BUILD_GU
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+# A smoke test of the fuzz targets; scripts/fuzz --time runs them for longer by hand.
+scripts/fuzz --runs 2000 --time 4 --jobs 2

@@ -68,7 +68,10 @@ int Firmware(const fs::path& project, const fs::path& templateFile, const std::a
 }
 
 CLI::Option* AddProject(CLI::App* command, Options& o) {
-    return command->add_option("--project", o.project, "the project folder")->required()->type_name("DIR");
+    return command->add_option("--project", o.project, "the project folder")
+        ->required()
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory);
 }
 
 CLI::Option* AddDevice(CLI::App* command, Options& o) {

@@ -3,6 +3,7 @@
 
 #include "cobid/CobIdForm.h"
 #include "platform/AtomicFile.h"
+#include "settings/PargenFile.h"
 #include "workspace/Workspace.h"
 
 #include <iostream>
@@ -27,6 +28,18 @@ struct Session {
 
     explicit Session(const Options& o) : table(o.direction == "1" ? 1 : 0) {
         workspace.SetProjectFolder(o.project);
+        // The start-up passes over a pargen.xml it cannot read, but the network type read from it decides
+        // which rows and identifiers the tables take here.
+        std::error_code ec;
+        if (std::filesystem::exists(workspace.state.paths.pargen, ec)) {
+            try {
+                const PargenValues values = ReadPargenFile(workspace.state.paths.pargen);
+                values.WithDefault(PargenSetting::Type, 0);
+                values.WithDefault(PargenSetting::Positive, 0);
+            } catch (const AppError& e) {
+                throw AppError(std::string(e.what()) + "\nThe COB-ID tables were not touched.");
+            }
+        }
         workspace.ReadStartupSettings();
         if (!form.MayOpen()) throw AppError("The COB-ID tables were not touched.");
         form.FormShow();
@@ -36,7 +49,10 @@ struct Session {
 };
 
 void AddOptions(CLI::App* command, Options& o) {
-    command->add_option("--project", o.project, "the project folder")->required()->type_name("DIR");
+    command->add_option("--project", o.project, "the project folder")
+        ->required()
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory);
     command->add_option("--direction", o.direction, "0: Device 0 to Device 1, 1: Device 1 to Device 0")
         ->required()
         ->type_name("0|1")

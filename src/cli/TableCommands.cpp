@@ -73,7 +73,8 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
     auto addCommon = [&](CLI::App* command) {
         command->add_option("--project", options->project, "the project folder")
             ->required()
-            ->type_name("DIR");
+            ->type_name("DIR")
+            ->check(CLI::ExistingDirectory);
         command->add_option("--table", options->table, "the table")
             ->required()
             ->type_name("NAME")
@@ -107,6 +108,10 @@ CLI::App* exportCommand =
 addCommon(exportCommand);
 exportCommand->callback([options, &exitCode] {
     Session session(*options);
+    // A partial export would pass for the whole table in a script.
+    if (!session.editor->LoadedWhole())
+        throw AppError("The table " + options->table +
+                       " was not exported, since its files were not read whole.");
     session.editor->Export();
     std::cout << canopen::ExportFile(options->project, options->table).string() << "\n";
     exitCode = kDone;

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
-
 using namespace zantor::test;
 namespace fs = std::filesystem;
 

@@ -109,7 +109,14 @@ TEST(CobIdForm, LoadsFullFilesAndCutsThemToTheGrid) {
         const std::size_t rows = type == 0 ? 2048 : 2000;
         EXPECT_EQ(f.form.Grid(0), DirectionTable(c0.begin(), c0.begin() + rows));
         EXPECT_EQ(f.form.Grid(1), DirectionTable(c1.begin(), c1.begin() + rows));
-        EXPECT_TRUE(f.prompter.all.empty());
+        // Under CAN 2.0B the last row of Can0_to_Can1 is not shown, and the save below leaves it out.
+        if (type == 0) {
+            EXPECT_TRUE(f.prompter.all.empty());
+        } else {
+            EXPECT_EQ(f.prompter.all, std::vector<std::string>{
+                                          "Can0_to_Can1 of CanCanCobID.xml holds more rows than the 2000 the "
+                                          "table shows; \"OK\" will leave out row 2048."});
+        }
 
         // Saved again as many rows as shown, read-only modified values unchanged.
         ASSERT_TRUE(f.form.Ok().accepted);

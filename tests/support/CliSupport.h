@@ -11,14 +11,15 @@
 namespace zantor::test {
 
 struct RunResult {
-    int exitCode;
+    int exitCode; // the shell's code: 128 + the signal number when the program was killed by one
     std::string out, err;
 };
 
 // Runs the program with the arguments (shell words) inside the folder; its output is read back whole.
+// A run beyond five minutes is stopped as hanging, with exit code 124.
 inline RunResult RunCli(const TempDir& dir, const std::string& arguments) {
-    const std::string command =
-        "cd '" + dir.path().string() + "' && '" ZANTOR_CLI "' " + arguments + " >stdout.txt 2>stderr.txt";
+    const std::string command = "cd '" + dir.path().string() + "' && timeout 300 '" ZANTOR_CLI "' " +
+                                arguments + " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stdout.txt"),
                      ReadText(dir / "stderr.txt")};

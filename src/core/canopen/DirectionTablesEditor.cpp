@@ -28,6 +28,7 @@ void DirectionTablesEditor::LoadFile(const std::filesystem::path& file, const xm
             });
         if (stop) throw AppError(grid::DescribeStop(*stop, TableName()));
     });
+    loadedWhole_ = result.outcome != xml::ReadOutcome::Failed;
     if (std::string text = xml::ReadMessage(result, messages); !text.empty()) prompter_.Message(text);
 }
 

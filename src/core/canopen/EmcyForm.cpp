@@ -60,6 +60,7 @@ void EmcyForm::Load() {
             });
         if (stop) throw AppError(grid::DescribeStop(*stop, kTableName));
     });
+    loadedWhole_ = result.outcome != xml::ReadOutcome::Failed;
     if (std::string text = xml::ReadMessage(result, {}); !text.empty()) prompter_.Message(text);
     SelectFirstEntries();
 }

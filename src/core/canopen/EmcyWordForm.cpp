@@ -127,6 +127,7 @@ void EmcyWordForm::Load() {
                 });
             if (stop) throw AppError(grid::DescribeStop(*stop, kTableName));
         });
+    loadedWhole_ = result.outcome != xml::ReadOutcome::Failed && passedOverRows_.empty();
     if (std::string text = xml::ReadMessage(result, {}); !text.empty()) prompter_.Message(text);
     if (!passedOverRows_.empty())
         prompter_.Message(PassedOverText(

@@ -91,6 +91,8 @@ void StoredPdoForm::Load() {
         ClearPage(page);
         page.pdo = -1;
     }
+    // The SDO access list only offers choices; the PDO list decides which stored entries are shown.
+    loadedWhole_ = true;
     ReadSdoAccess();
     ReadPdos();
     ReadStoredEntries();
@@ -127,6 +129,7 @@ void StoredPdoForm::ReadPdos() {
             });
         if (stop) throw AppError(grid::DescribeStop(*stop, "rpdodef"));
     });
+    if (result.outcome == xml::ReadOutcome::Failed) loadedWhole_ = false;
     ShowRead(prompter_, result, kPdoNotFound, kPdoReadError);
 }
 
@@ -154,6 +157,7 @@ void StoredPdoForm::ReadStoredEntries() {
                 });
             if (stop) throw AppError(grid::DescribeStop(*stop, kTableName));
         });
+    if (result.outcome == xml::ReadOutcome::Failed || !dropped.empty()) loadedWhole_ = false;
     ShowRead(prompter_, result, kSdoPdoNotFound, kSdoPdoReadError);
     // Such rows have no PDO to be shown under, and the next "OK" would erase them unseen.
     if (!dropped.empty())

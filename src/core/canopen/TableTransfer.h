@@ -52,6 +52,13 @@ public:
     virtual void Save() = 0;
     // As "Export": writes the table's export file into the project folder; throws AppError.
     virtual void Export() = 0;
+
+    // After Load: false when a file could not be read to its end, or the editor passed over entries of
+    // its file (and said so), so an export or a save would lack them. A missing file counts as read.
+    bool LoadedWhole() const { return loadedWhole_; }
+
+protected:
+    bool loadedWhole_ = true;
 };
 
 // What the table editors share: the project they work on, their ports, and "OK", "Export" and

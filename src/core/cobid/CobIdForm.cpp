@@ -71,7 +71,9 @@ void CobIdForm::FormShow() {
 void CobIdForm::LoadTables() {
     xml::ReadMessages messages;
     messages.notFound.clear();
-    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.cobid, [this](pugi::xml_node root) {
+    // Per table, the rows (from 1) beyond the grid that hold something.
+    std::array<std::vector<std::size_t>, kTableCount> hidden;
+    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.cobid, [&](pugi::xml_node root) {
         if (std::string_view(root.name()) != kCobIdRoot)
             throw AppError(std::string("The root element is not ") + kCobIdRoot);
         for (std::size_t t = 0; t < kTableCount; ++t) {
@@ -82,7 +84,14 @@ void CobIdForm::LoadTables() {
             // Rows beyond the grid are not shown; cells read before a failing attribute stay.
             std::optional<grid::ReadStop> stop =
                 grid::ReadRows(direction, table.schema(), [&](const grid::RowRecord& row) {
-                    if (row.position >= table.RowCount()) return false;
+                    if (row.position >= table.RowCount()) {
+                        // Such a row's faults were never looked at; only whether it holds something.
+                        if (!row.Complete()) return false;
+                        if (std::any_of(row.values.begin(), row.values.end(),
+                                        [](const std::string& v) { return !v.empty(); }))
+                            hidden[t].push_back(row.position + 1);
+                        return true;
+                    }
                     for (std::size_t c = 0; c < row.read; ++c)
                         table.Put(row.position, c + 1, row.values[c]);
                     return true;
@@ -92,6 +101,20 @@ void CobIdForm::LoadTables() {
     });
     // Pressing OK after a silent partial read would overwrite the rest of the file with empty rows.
     if (std::string text = xml::ReadMessage(result, messages); !text.empty()) prompter_.Message(text);
+    // So would OK after a read of more rows than the grid shows, as a table written under CAN 2.0A
+    // holds when shown under CAN 2.0B.
+    for (std::size_t t = 0; t < kTableCount; ++t) {
+        if (hidden[t].empty()) continue;
+        constexpr std::size_t kListed = 10;
+        std::string text = std::string(DirectionName(DirectionOf(t))) + " of " +
+                           workspace_.state.paths.cobid.filename().string() + " holds more rows than the " +
+                           std::to_string(tables_[t].RowCount()) + " the table shows; \"OK\" will leave out";
+        for (std::size_t i = 0; i < hidden[t].size() && i < kListed; ++i)
+            text += (i ? ", row " : " row ") + std::to_string(hidden[t][i]);
+        if (hidden[t].size() > kListed)
+            text += " and " + std::to_string(hidden[t].size() - kListed) + " more";
+        prompter_.Message(text + ".");
+    }
 }
 
 std::optional<std::string> CobIdForm::CheckCobId(std::size_t t, std::size_t row,

@@ -58,6 +58,7 @@ public:
 
     // Fills both grids from the file. A missing file leaves them empty; an unreadable one shows
     // "Error in reading file XML" with where it stopped, and keeps what was read before the failure.
+    // Rows beyond the grid that hold something are named in a message, since "OK" leaves them out.
     void LoadTables();
 
     // The first cell out of range for the network type, or nothing when all pass. Shows nothing.

@@ -64,8 +64,11 @@ TemplatePass PassOver(std::string_view text, const std::array<bool, kFirmwareBan
     auto endRun = [&](std::size_t end) {
         if (end > runStart) pass.pieces.push_back({text.substr(runStart, end - runStart)});
     };
+    // A text without any LF ends its lines with CR alone (old Macintosh files); taken as one line, its
+    // records would be lost.
+    const char lineEnd = std::memchr(text.data(), '\n', text.size()) ? '\n' : '\r';
     for (std::size_t start = 0; start < text.size();) {
-        const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
+        const void* found = std::memchr(text.data() + start, lineEnd, text.size() - start);
         std::size_t end =
             found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
         std::size_t next = found ? end + 1 : end;

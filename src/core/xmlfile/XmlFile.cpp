@@ -15,21 +15,6 @@ std::string ParseFailure(const pugi::xml_parse_result& result) {
     return std::string(result.description()) + " at byte " + std::to_string(result.offset);
 }
 
-void AppendText(pugi::xml_node node, std::string& out) {
-    switch (node.type()) {
-    case pugi::node_pcdata:
-    case pugi::node_cdata:
-        out += node.value();
-        break;
-    case pugi::node_element:
-        for (pugi::xml_node child : node.children())
-            AppendText(child, out);
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 std::string ReadingError(const std::filesystem::path& file, std::string_view reason) {
@@ -60,11 +45,22 @@ void Save(const pugi::xml_document& doc, const std::filesystem::path& path) {
 }
 
 std::string Text(pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return node.value();
+    // Walked along the node links rather than by recursion, so no nesting depth can exhaust the stack.
     std::string out;
-    if (node.type() == pugi::node_element) {
-        AppendText(node, out);
-    } else {
-        out = node.value();
+    pugi::xml_node n = node.first_child();
+    while (n) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+            out += n.value();
+        } else if (n.type() == pugi::node_element && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (!n.next_sibling()) {
+            n = n.parent();
+            if (n == node) return out;
+        }
+        n = n.next_sibling();
     }
     return out;
 }

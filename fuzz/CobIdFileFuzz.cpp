@@ -1,0 +1,52 @@
+// CanCanCobID.xml as every reader takes it: the table reader, the image build and the editor.
+
+#include "FuzzSupport.h"
+
+#include "cobid/CobIdFile.h"
+#include "cobid/CobIdForm.h"
+#include "image/DeviceImage.h"
+#include "platform/AppError.h"
+#include "settings/PargenFile.h"
+#include "workspace/Workspace.h"
+
+using namespace zantor;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path project = [] {
+        std::filesystem::path folder = fuzz::Scratch() / "project";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }();
+    Workspace workspace;
+    workspace.SetProjectFolder(project.string());
+    const std::filesystem::path& file = workspace.state.paths.cobid;
+    fuzz::WriteFile(file, fuzz::Bytes(data, size));
+
+    for (Direction direction : {Direction::Can0_to_Can1, Direction::Can1_to_Can0}) {
+        try {
+            ReadDirectionTable(file, direction);
+        } catch (const AppError&) {
+        }
+    }
+    for (int type : {0, 1}) {
+        CommunicationSettings settings;
+        settings.type = type;
+        settings.positive = true;
+        fuzz::WriteFile(workspace.state.paths.pargen, SerializeCommunicationSettings(settings));
+        for (int device : {0, 1}) {
+            BankSet set;
+            try {
+                BuildDeviceImage(set, workspace.state.paths.pargen, file, device);
+            } catch (const AppError&) {
+            }
+        }
+    }
+    // The editor under a network, with or without the modified column, as the input's length picks.
+    workspace.networkType = static_cast<int>(size % 2);
+    workspace.positive = size % 4 >= 2;
+    fuzz::SilentPorts ports;
+    CobIdForm form(workspace, ports, ports);
+    form.FormShow();
+    form.ValidateTables();
+    return 0;
+}

@@ -1,0 +1,54 @@
+// pargen.xml as every reader takes it: the settings window, the start-up, and the image build.
+
+#include "FuzzSupport.h"
+
+#include "image/DeviceImage.h"
+#include "platform/AppError.h"
+#include "settings/CommunicationForm.h"
+#include "settings/PargenFile.h"
+#include "workspace/Workspace.h"
+
+using namespace zantor;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path project = [] {
+        std::filesystem::path folder = fuzz::Scratch() / "project";
+        std::filesystem::create_directories(folder);
+        fuzz::WriteFile(folder / "CanCanCobID.xml",
+                        "<CanCanCobID><Can0_to_Can1><row Orig_CobID=\"1\" Mod_CobID=\"2\" Desc=\"\"/>"
+                        "</Can0_to_Can1><Can1_to_Can0/></CanCanCobID>");
+        return folder;
+    }();
+    Workspace workspace;
+    workspace.SetProjectFolder(project.string());
+    fuzz::WriteFile(workspace.state.paths.pargen, fuzz::Bytes(data, size));
+
+    try {
+        const PargenValues values = ReadPargenFile(workspace.state.paths.pargen);
+        for (std::size_t i = 0; i < kPargenSettingCount; ++i) {
+            try {
+                values.Strict(PargenSetting(i));
+            } catch (const AppError&) {
+            }
+        }
+    } catch (const AppError&) {
+    }
+    workspace.ReadStartupSettings();
+    for (int device : {0, 1}) {
+        BankSet set;
+        try {
+            BuildDeviceImage(set, workspace.state.paths.pargen, workspace.state.paths.cobid, device);
+        } catch (const AppError&) {
+        }
+    }
+
+    // What the window shows is what it writes, and reads back the same.
+    fuzz::SilentPorts ports;
+    CommunicationForm form(workspace, ports);
+    form.Load();
+    const CommunicationSettings shown = form.values;
+    form.Confirm();
+    form.Load();
+    if (!(form.values == shown)) fuzz::Broken("the settings written do not read back");
+    return 0;
+}
