@@ -396,9 +396,12 @@ TEST(BadInput, EveryProjectFileReaderTellsOrTakesTheFileWhole) {
         const Reading reading = reader.read(p);
         EXPECT_EQ(!reading.shown.empty(), c.expected.told)
             << (reading.shown.empty() ? "" : reading.shown[0].substr(0, 300));
-        if (c.expected.told)
+        if (c.expected.told) {
             EXPECT_TRUE(Names(reading.shown, reader.file)) << reading.shown[0].substr(0, 300);
-        if (c.expected.entries != kAny) EXPECT_EQ(reading.entries, c.expected.entries);
+        }
+        if (c.expected.entries != kAny) {
+            EXPECT_EQ(reading.entries, c.expected.entries);
+        }
     }
 }
 
@@ -488,10 +491,11 @@ TEST(BadInput, TemplatesOfEveryLineEndAndShape) {
             EXPECT_FALSE(fs::exists(p.File("New_T.sx")));
         } else {
             EXPECT_TRUE(outcome.Complete()) << outcome.message;
-            if (c.text.size() < (1u << 20))
+            if (c.text.size() < (1u << 20)) {
                 EXPECT_EQ(ReadText(p.File("New_T.sx")), expected);
-            else
+            } else {
                 EXPECT_EQ(fs::file_size(p.File("New_T.sx")), c.text.size() + expected.size() - golden.size());
+            }
         }
     }
 }
