@@ -491,10 +491,11 @@ TEST(BadInput, TemplatesOfEveryLineEndAndShape) {
             EXPECT_FALSE(fs::exists(p.File("New_T.sx")));
         } else {
             EXPECT_TRUE(outcome.Complete()) << outcome.message;
-            if (c.text.size() < (1u << 20))
+            if (c.text.size() < (1u << 20)) {
                 EXPECT_EQ(ReadText(p.File("New_T.sx")), expected);
-            else
+            } else {
                 EXPECT_EQ(fs::file_size(p.File("New_T.sx")), c.text.size() + expected.size() - golden.size());
+            }
         }
     }
 }
