@@ -50,4 +50,12 @@ public:
 // does not handle itself. Returns false when the command was abandoned.
 bool RunReported(Prompter& prompter, const std::function<void()>& command);
 
+// Message boxes show at most this many bytes of a text: laying out a megabyte, as a message quoting a
+// huge value from a damaged file would hold, keeps a box from showing for minutes.
+inline constexpr std::size_t kMessageBoxBytes = 2000;
+
+// The text as a message box shows it: one longer than kMessageBoxBytes is cut before the character
+// that would pass the limit, and says how many bytes were left out.
+std::string MessageBoxText(const std::string& text);
+
 } // namespace zantor

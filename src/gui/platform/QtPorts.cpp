@@ -29,17 +29,17 @@ QWidget* Owner() {
 
 // A plain message has no icon; only the typed boxes carry one.
 void QtPrompter::Message(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), ToQString(text), QMessageBox::Ok,
-                    Owner());
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), ToQString(MessageBoxText(text)),
+                    QMessageBox::Ok, Owner());
     box.exec();
 }
 
 void QtPrompter::Error(const std::string& text) {
-    QMessageBox::critical(Owner(), QApplication::applicationName(), ToQString(text));
+    QMessageBox::critical(Owner(), QApplication::applicationName(), ToQString(MessageBoxText(text)));
 }
 
 bool QtPrompter::Confirm(const std::string& text) {
-    return QMessageBox::question(Owner(), QApplication::applicationName(), ToQString(text),
+    return QMessageBox::question(Owner(), QApplication::applicationName(), ToQString(MessageBoxText(text)),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
