@@ -3,6 +3,7 @@
 // the project folder.
 
 #include "CliSupport.h"
+#include "WorkbookSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <map>
 #include <random>
 #include <unistd.h>
-#include <zip.h>
 
 using namespace zantor::test;
 namespace fs = std::filesystem;
@@ -76,7 +76,6 @@ std::map<std::string, std::string> Outside(std::map<std::string, std::string> fi
 
 // A workbook with sheet "sdo" holding a title row and the given number of SDO records.
 void WriteSdoWorkbook(const fs::path& path, std::size_t records) {
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     std::string sheet = "<worksheet><sheetData>";
     for (std::size_t r = 0; r < records; ++r)
         sheet +=
@@ -88,24 +87,7 @@ void WriteSdoWorkbook(const fs::path& path, std::size_t records) {
          {"conf", "IndexA", "SubindexA", "devIDB", "IndexB", "SubindexB", "nbyteB", "mnemonico"})
         titles += std::string("<c t=\"inlineStr\"><is><t>") + title + "</t></is></c>";
     sheet.insert(sheet.find("<row>"), "<row>" + titles + "</row>");
-    const std::vector<std::pair<std::string, std::string>> parts = {
-        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml",
-         "<workbook xmlns:r=\"" + rel +
-             "\"><sheets><sheet name=\"sdo\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                                           "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml", sheet},
-    };
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, data] : parts)
-        ASSERT_GE(zip_file_add(archive, name.c_str(), zip_source_buffer(archive, data.data(), data.size(), 0),
-                               ZIP_FL_ENC_UTF_8),
-                  0);
-    ASSERT_EQ(zip_close(archive), 0);
+    WriteZip(path, XlsxParts("sdo", sheet));
 }
 
 TEST(CliBadInput, EveryCommandRefusesBadFilesNamingThemOrTakesThemWhole) {

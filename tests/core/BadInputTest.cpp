@@ -19,6 +19,7 @@
 #include "workspace/Workspace.h"
 
 #include "TestSupport.h"
+#include "WorkbookSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 namespace zantor {
 namespace {
@@ -544,28 +544,6 @@ TEST(BadInput, CobIdCsvFilesThatCannotBeImportedAreNamed) {
 
 // Workbooks beyond what the fixtures hold, through the SDO editor's import.
 TEST(BadInput, WorkbooksOfManyRowsOrDeepNestingImportOrAreNamed) {
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    auto xlsx = [&](const fs::path& path, const std::string& sheet) {
-        const std::vector<std::pair<std::string, std::string>> parts = {
-            {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                                "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-            {"xl/workbook.xml",
-             "<workbook xmlns:r=\"" + rel +
-                 "\"><sheets><sheet name=\"sdo\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-            {"xl/_rels/workbook.xml.rels",
-             "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                 "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-            {"xl/worksheets/sheet1.xml", sheet},
-        };
-        int error = 0;
-        zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(archive, nullptr);
-        for (const auto& [name, data] : parts)
-            ASSERT_GE(zip_file_add(archive, name.c_str(),
-                                   zip_source_buffer(archive, data.data(), data.size(), 0), ZIP_FL_ENC_UTF_8),
-                      0);
-        ASSERT_EQ(zip_close(archive), 0);
-    };
     auto row = [](std::size_t r, const std::string& cells) {
         return "<row r=\"" + std::to_string(r) + "\">" + cells + "</row>";
     };
@@ -601,7 +579,7 @@ TEST(BadInput, WorkbooksOfManyRowsOrDeepNestingImportOrAreNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Project p;
-        xlsx(p.dir / "book.xlsx", c.sheet);
+        test::WriteZip(p.dir / "book.xlsx", test::XlsxParts("sdo", c.sheet));
         SdoForm form(p.workspace, p.prompter, p.chooser);
         form.Load();
         p.chooser.fileAnswer = p.dir / "book.xlsx";

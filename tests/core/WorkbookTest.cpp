@@ -1,9 +1,9 @@
 #include "canopen/workbook/Workbook.h"
 #include "TestSupport.h"
+#include "WorkbookSupport.h"
 #include "platform/AppError.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <random>
 
@@ -19,40 +19,14 @@ namespace {
 const fs::path kFixtures = fs::path(ZANTOR_FIXTURES) / "workbook";
 constexpr std::nullopt_t Null = std::nullopt;
 
-using Parts = std::vector<std::pair<std::string, std::string>>;
-
-void WriteZip(const fs::path& path, const Parts& parts) {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, data] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
-}
+using Parts = zantor::test::ZipParts;
+using zantor::test::WriteZip;
 
 // The least .xlsx the reader takes: one sheet "S" behind the given relationship target.
 Parts Xlsx(const std::string& sheetData, const std::string& target = "worksheets/sheet1.xml",
            const std::string& sharedStrings = "") {
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    Parts parts = {
-        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel +
-                                "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
-                                "</sheets></workbook>"},
-        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"},
-    };
-    std::string links =
-        "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"" + target + "\"/>";
-    if (!sharedStrings.empty()) {
-        links +=
-            "<Relationship Id=\"rId2\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-        parts.push_back({"xl/sharedStrings.xml", "<sst>" + sharedStrings + "</sst>"});
-    }
-    parts.push_back({"xl/_rels/workbook.xml.rels", "<Relationships>" + links + "</Relationships>"});
-    return parts;
+    return zantor::test::XlsxParts("S", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>",
+                                   target, sharedStrings);
 }
 
 // An .ods with one table "S" holding the given rows.
