@@ -31,11 +31,7 @@ void WriteNeighbours(const Workspace& workspace) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path project = [] {
-        std::filesystem::path folder = fuzz::Scratch() / "project";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }();
+    const std::filesystem::path& project = fuzz::ProjectFolder();
     Workspace workspace;
     workspace.SetProjectFolder(project.string());
     WriteNeighbours(workspace);

@@ -10,7 +10,7 @@ using namespace zantor;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const PatcherValues values = [] {
-        const std::filesystem::path folder = fuzz::Scratch() / "project";
+        const std::filesystem::path& folder = fuzz::ProjectFolder();
         std::filesystem::create_directories(folder / "bin");
         for (int bank = 1; bank <= kFirmwareBankCount; ++bank)
             fuzz::WriteFile(folder / "bin" / ("bank" + std::to_string(bank) + ".bin"),

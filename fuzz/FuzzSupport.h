@@ -41,6 +41,16 @@ inline const std::filesystem::path& Scratch() {
     return folder.path;
 }
 
+// The project folder the targets' forms work in, made once.
+inline const std::filesystem::path& ProjectFolder() {
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path path = Scratch() / "project";
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
 inline std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

@@ -12,8 +12,7 @@ using namespace zantor;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path project = [] {
-        std::filesystem::path folder = fuzz::Scratch() / "project";
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path& folder = fuzz::ProjectFolder();
         fuzz::WriteFile(folder / "CanCanCobID.xml",
                         "<CanCanCobID><Can0_to_Can1><row Orig_CobID=\"1\" Mod_CobID=\"2\" Desc=\"\"/>"
                         "</Can0_to_Can1><Can1_to_Can0/></CanCanCobID>");

@@ -10,11 +10,7 @@
 using namespace zantor;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path project = [] {
-        std::filesystem::path folder = fuzz::Scratch() / "project";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }();
+    const std::filesystem::path& project = fuzz::ProjectFolder();
     const std::string_view bytes = fuzz::Bytes(data, size);
     try {
         ReadXmlNodeTree(bytes, "input.xml");
