@@ -105,10 +105,7 @@ TEST(PdoForm, ExportWritesTheWorksheetForm) {
     f.Put(0, 0, {"0x181", "5", "1", "2", "3"});
     f.Put(1, 2, {"0x201", "6", "0", "", ""});
     f.form.Export();
-    const std::string text = test::ReadText(f.dir / "rpdodef.csv");
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
+    const std::vector<std::string> lines = test::CrLfLines(test::ReadText(f.dir / "rpdodef.csv"));
     ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[0], "cobid,id_dev_orig,00,posind,n_tpdo,");
     EXPECT_EQ(lines[1], "0x181,5,01,2,3,");

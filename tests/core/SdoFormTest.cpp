@@ -158,10 +158,7 @@ TEST(SdoForm, ExportWritesBothGridsTitleRowsIncluded) {
     f.form.Load();
     f.Put(1, 0, {"1", "0x2000", "1", "5", "0x6000", "2", "4", "speed, left"});
     f.form.Export();
-    const std::string text = test::ReadText(f.dir / "sdo.csv");
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
+    const std::vector<std::string> lines = test::CrLfLines(test::ReadText(f.dir / "sdo.csv"));
     ASSERT_EQ(lines.size(), 3002u);
     EXPECT_EQ(lines[0], "0,Index,Subindex,devID,Index,Subindex,nbyte,mnemonico,");
     EXPECT_EQ(lines[1], "0,,,,,,,,");

@@ -67,6 +67,14 @@ inline std::vector<std::string> FirstLines(const std::vector<std::string>& texts
     return lines;
 }
 
+// The lines of a text whose every line ends with CR LF; text after the last CR LF is left out.
+inline std::vector<std::string> CrLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
 // Records every message; answers confirmations from a queue (Yes when empty).
 class RecordingPrompter : public Prompter {
 public:
