@@ -5,8 +5,14 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/NewProjectDialog.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
 
 namespace zantor::test {
 
@@ -18,6 +24,17 @@ struct AppFixture {
     gui::Application app{exe.path().string(), prompter, chooser, shell};
 
     QPushButton* mainButton(const char* name) { return app.mainWindow().findChild<QPushButton*>(name); }
+
+    // Makes a project through the New project dialog, as a user would; returns its folder.
+    std::filesystem::path newProject(const QString& name) {
+        gui::NewProjectDialog& dialog = app.newProjectDialog();
+        QTimer::singleShot(0, [&] {
+            QTest::keyClicks(dialog.findChild<QLineEdit*>("Edit1"), name);
+            dialog.findChild<QPushButton*>("BitBtn1")->click();
+        });
+        mainButton("NewProject")->click();
+        return exe / "PROJECTS" / name.toStdString();
+    }
 };
 
 } // namespace zantor::test

@@ -1,7 +1,6 @@
 #include "AppFixture.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/NewProjectDialog.h"
 #include "canopen/EmcyWindow.h"
 #include "canopen/EmcyWordWindow.h"
 #include "workspace/Workspace.h"
@@ -105,13 +104,7 @@ private slots:
         f.app.emcyWordWindow().form().page(0).fields = {"1", "2", "3"};
         QVERIFY(f.app.emcyWordWindow().form().New(0));
 
-        gui::NewProjectDialog& dialog = f.app.newProjectDialog();
-        QTimer::singleShot(0, [&] {
-            QTest::keyClicks(dialog.findChild<QLineEdit*>("Edit1"), "Plant2");
-            dialog.findChild<QPushButton*>("BitBtn1")->click();
-        });
-        f.mainButton("NewProject")->click();
-        const std::filesystem::path folder = f.exe / "PROJECTS/Plant2";
+        const std::filesystem::path folder = f.newProject("Plant2");
         QCOMPARE(test::ReadText(folder / "emcydef.xml"), std::string("<emcydef/>"));
         QCOMPARE(test::ReadText(folder / "emcyword.xml"), std::string("<emcyword/>"));
         // All six default files, and no COB-ID table yet.

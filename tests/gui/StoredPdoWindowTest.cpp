@@ -2,7 +2,6 @@
 #include "AppFixture.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/NewProjectDialog.h"
 #include "workspace/Workspace.h"
 
 #include <QGroupBox>
@@ -189,13 +188,7 @@ private slots:
 
     void aNewProjectGetsAnEmptyStoredPdoTable() {
         Fixture f;
-        gui::NewProjectDialog& dialog = f.app.newProjectDialog();
-        QTimer::singleShot(0, [&] {
-            QTest::keyClicks(dialog.findChild<QLineEdit*>("Edit1"), "Plant2");
-            dialog.findChild<QPushButton*>("BitBtn1")->click();
-        });
-        f.mainButton("NewProject")->click();
-        const std::filesystem::path folder = f.exe / "PROJECTS/Plant2";
+        const std::filesystem::path folder = f.newProject("Plant2");
         QCOMPARE(test::ReadText(folder / "sdopdo.xml"), std::string("<sdopdo/>"));
         QCOMPARE(test::ReadText(folder / "rpdodef.xml"), std::string("<rpdodef/>"));
         QVERIFY(f.prompter.all.empty());
