@@ -1,26 +1,29 @@
 #include "app/ProjectForms.h"
 
+#include "canopen/TableRegistry.h"
+#include "workspace/Workspace.h"
+
+#include <stdexcept>
+
 namespace zantor {
 
 ProjectForms::ProjectForms(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : newProject(workspace, prompter), communication(workspace, prompter), sdo(workspace, prompter, chooser),
-      pdo(workspace, prompter, chooser), emcy(workspace, prompter, chooser),
-      emcyWord(workspace, prompter, chooser), storedPdo(workspace, prompter, chooser) {
-    // A new project's default files, in the order they are written: pargen, sdo, emcydef, emcyword,
-    // rpdodef, sdopdo. Each editor writes what it holds, which is its empty table unless shown before.
+    : newProject(workspace, prompter), communication(workspace, prompter) {
+    for (const canopen::TableKind& kind : canopen::Tables())
+        tables.push_back(kind.makeForm(workspace, prompter, chooser));
+    // A new project's default files: pargen.xml, then each table's empty file. They are written by
+    // the codecs, not by the forms, so no table shown before (and cancelled) reaches a new project.
     newProject.AddDefaultFileWriter([this] { communication.Confirm(); });
-    newProject.AddDefaultFileWriter([this] { sdo.Save(); });
-    newProject.AddDefaultFileWriter([this] { emcy.Save(); });
-    newProject.AddDefaultFileWriter([this] {
-        emcyWord.ClearAll();
-        emcyWord.Save();
-    });
-    newProject.AddDefaultFileWriter([this] { pdo.Save(); });
-    // No PDO of the new project has stored entries yet.
-    newProject.AddDefaultFileWriter([this] {
-        storedPdo.ResetStoredPdoLists();
-        storedPdo.Save();
-    });
+    for (const canopen::TableKind* kind : canopen::TablesInDefaultFileOrder())
+        newProject.AddDefaultFileWriter(
+            [&workspace, kind] { kind->writeEmpty(workspace.state.projectFolder + "/" + kind->fileName); });
+}
+
+canopen::EditorBase& ProjectForms::table(std::string_view name) {
+    const std::vector<canopen::TableKind>& kinds = canopen::Tables();
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        if (name == kinds[i].name) return *tables[i];
+    throw std::out_of_range("No table editor is named " + std::string(name));
 }
 
 } // namespace zantor

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/NewProjectForm.h"
-#include "canopen/EmcyForm.h"
-#include "canopen/EmcyWordForm.h"
-#include "canopen/PdoForm.h"
-#include "canopen/SdoForm.h"
-#include "canopen/StoredPdoForm.h"
+#include "canopen/TableTransfer.h"
 #include "settings/CommunicationForm.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace zantor {
 
@@ -21,11 +21,11 @@ struct ProjectForms {
 
     NewProjectForm newProject;
     CommunicationForm communication;
-    SdoForm sdo;
-    PdoForm pdo;
-    EmcyForm emcy;
-    EmcyWordForm emcyWord;
-    StoredPdoForm storedPdo;
+    // One form per table editor, in the order of canopen::Tables().
+    std::vector<std::unique_ptr<canopen::EditorBase>> tables;
+
+    // The form of the named table; throws std::out_of_range for a name the registry does not hold.
+    canopen::EditorBase& table(std::string_view name);
 };
 
 } // namespace zantor

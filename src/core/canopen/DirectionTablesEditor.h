@@ -33,8 +33,6 @@ public:
 
     void ClearForImport() override;
 
-    // The page in front; the second one when the window first opens.
-    std::size_t currentPage = 1;
 
 protected:
     DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser, grid::Schema schema,

@@ -36,7 +36,7 @@ DecodedBypassSet DecodeBypassSet(std::int32_t value) {
 }
 
 EmcyForm::EmcyForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : EditorBase(workspace, prompter, chooser) {}
+    : EditorBase(workspace, prompter, chooser, 0) {}
 
 void EmcyForm::ClearAll() {
     pages_ = {};

@@ -150,8 +150,6 @@ public:
     // The order of Save for the identifiers of a list, in list order.
     static std::vector<std::size_t> SaveOrder(const std::vector<std::int32_t>& identifiers);
 
-    // The page in front; "From CAN 0" when the window first opens.
-    std::size_t currentPage = 0;
 
 private:
     TClEmcy EntryFromFields(const Page& page) const;

@@ -96,7 +96,7 @@ const std::vector<std::string>& EmcyWordAttributes() {
 }
 
 EmcyWordForm::EmcyWordForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : EditorBase(workspace, prompter, chooser) {}
+    : EditorBase(workspace, prompter, chooser, 1) {}
 
 void EmcyWordForm::ClearAll() {
     pages_ = {};

@@ -131,8 +131,6 @@ public:
     // The order of Save for the (devid, index_addrm, subindex) keys of a list, in list order.
     static std::vector<std::size_t> SaveOrder(const std::vector<std::array<std::int32_t, 3>>& keys);
 
-    // The page in front; "Can1" when the window first opens.
-    std::size_t currentPage = 1;
 
 private:
     void Append(std::size_t list, TClWEmcy word, std::string label);

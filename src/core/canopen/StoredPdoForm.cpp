@@ -59,7 +59,7 @@ std::string EntryName(std::size_t side, const TClPdo& pdo, std::size_t entry) {
 } // namespace
 
 StoredPdoForm::StoredPdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : EditorBase(workspace, prompter, chooser) {}
+    : EditorBase(workspace, prompter, chooser, 1) {}
 
 void StoredPdoForm::ResetStoredPdoLists() {
     for (std::size_t side = 0; side < kSideCount; ++side) {

@@ -131,8 +131,6 @@ public:
     void PrepareImport() override;
     void TakeRecord(const workbook::Record& record) override;
 
-    // The page in front; the second one when the window first opens.
-    std::size_t currentPage = 1;
 
 private:
     struct Dropped {

@@ -74,9 +74,12 @@ public:
     // records not taken; false when the user cancelled.
     virtual bool Import();
 
+    // The page in front; the window shows it when it opens and keeps it up to date.
+    std::size_t currentPage;
+
 protected:
-    EditorBase(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-        : workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
+    EditorBase(Workspace& workspace, Prompter& prompter, Chooser& chooser, std::size_t firstPage)
+        : currentPage(firstPage), workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
 
     Workspace& workspace_;
     Prompter& prompter_;

@@ -38,13 +38,17 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
         std::make_unique<GenerateFirmwareWindow>(*workspace_, prompter_, chooser_, shell_, main_.get());
     bankSet_ = std::make_unique<BankSet>();
     communication_ = std::make_unique<CommunicationWindow>(forms_->communication, prompter_, main_.get());
-    sdo_ = std::make_unique<SdoWindow>(forms_->sdo, prompter_, main_.get());
-    pdo_ = std::make_unique<PdoWindow>(forms_->pdo, prompter_, main_.get());
-    emcy_ = std::make_unique<EmcyWindow>(forms_->emcy, prompter_, main_.get());
-    emcyWord_ = std::make_unique<EmcyWordWindow>(forms_->emcyWord, prompter_, main_.get());
+    sdo_ = std::make_unique<SdoWindow>(static_cast<SdoForm&>(forms_->table("sdo")), prompter_, main_.get());
+    pdo_ =
+        std::make_unique<PdoWindow>(static_cast<PdoForm&>(forms_->table("rpdodef")), prompter_, main_.get());
+    emcy_ = std::make_unique<EmcyWindow>(static_cast<EmcyForm&>(forms_->table("emcydef")), prompter_,
+                                         main_.get());
+    emcyWord_ = std::make_unique<EmcyWordWindow>(static_cast<EmcyWordForm&>(forms_->table("emcyword")),
+                                                 prompter_, main_.get());
     xmlTool_ = std::make_unique<XmlToolWindow>(*workspace_, prompter_, chooser_, *newProject_, main_.get());
     // The stored-PDO editor comes right before the COB-ID editor, whatever is added ahead of it.
-    storedPdo_ = std::make_unique<StoredPdoWindow>(forms_->storedPdo, prompter_, main_.get());
+    storedPdo_ = std::make_unique<StoredPdoWindow>(static_cast<StoredPdoForm&>(forms_->table("sdopdo")),
+                                                   prompter_, main_.get());
     cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, chooser_, main_.get());
 
     MainWindow::Targets targets;

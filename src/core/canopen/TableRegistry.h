@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace zantor {
+class Chooser;
+class Prompter;
+class Workspace;
+} // namespace zantor
+
+namespace zantor::canopen {
+
+class EditorBase;
+
+// One CANopen table editor: what the desktop program, the command line, new projects, the fuzz
+// targets and the test sweeps need to know of it. A new table is one more row of Tables().
+struct TableKind {
+    // The table's name: its file's root element, its worksheet and its export file's base name.
+    const char* name;
+    // Its file in the project folder.
+    const char* fileName;
+    // The editor window's caption.
+    const char* caption;
+    // The editor's form, over the project the workspace holds.
+    std::unique_ptr<EditorBase> (*makeForm)(Workspace& workspace, Prompter& prompter, Chooser& chooser);
+    // Writes the table's empty file, as a new project holds it; throws AppError when it cannot.
+    void (*writeEmpty)(const std::filesystem::path& file);
+    // The order in which a new project's default files are written, after pargen.xml (1 first).
+    int defaultFileStep;
+    // The other project files the editor reads besides its own, by file name.
+    std::vector<const char*> alsoReads;
+};
+
+// Every table editor, in the order their windows are listed.
+const std::vector<TableKind>& Tables();
+
+// The table of that name; nullptr when there is none.
+const TableKind* FindTable(std::string_view name);
+
+// The tables in the order a new project's default files are written.
+std::vector<const TableKind*> TablesInDefaultFileOrder();
+
+} // namespace zantor::canopen
