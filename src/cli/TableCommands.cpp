@@ -1,19 +1,14 @@
 #include "CliPorts.h"
 #include "Commands.h"
 
-#include "canopen/EmcyForm.h"
-#include "canopen/EmcyWordForm.h"
-#include "canopen/PdoForm.h"
-#include "canopen/SdoForm.h"
-#include "canopen/StoredPdoForm.h"
+#include "canopen/EditorBase.h"
+#include "canopen/TableRegistry.h"
 #include "canopen/TableTransfer.h"
 #include "platform/AppError.h"
 #include "platform/Ports.h"
 #include "workspace/Workspace.h"
 
-#include <functional>
 #include <iostream>
-#include <map>
 #include <memory>
 
 namespace zantor::cli {
@@ -21,24 +16,6 @@ namespace zantor::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-using EditorFactory = std::function<std::unique_ptr<canopen::TableEditor>(Workspace&, Prompter&, Chooser&)>;
-
-template <typename Form> EditorFactory Factory() {
-    return [](Workspace& w, Prompter& p, Chooser& c) { return std::make_unique<Form>(w, p, c); };
-}
-
-// Every table editor by its table name.
-const std::map<std::string, EditorFactory>& Editors() {
-    static const std::map<std::string, EditorFactory> editors = {
-        {SdoForm::kTableName, Factory<SdoForm>()},
-        {PdoForm::kTableName, Factory<PdoForm>()},
-        {StoredPdoForm::kTableName, Factory<StoredPdoForm>()},
-        {EmcyForm::kTableName, Factory<EmcyForm>()},
-        {EmcyWordForm::kTableName, Factory<EmcyWordForm>()},
-    };
-    return editors;
-}
 
 struct Options {
     std::string project;
@@ -50,12 +27,12 @@ struct Options {
 struct Session {
     Workspace workspace;
     StderrPorts ports;
-    std::unique_ptr<canopen::TableEditor> editor;
+    std::unique_ptr<canopen::EditorBase> editor;
 
     explicit Session(const Options& o) {
         workspace.SetProjectFolder(o.project);
         workspace.spreadsheetFolder = o.project;
-        editor = Editors().at(o.table)(workspace, ports, ports);
+        editor = canopen::FindTable(o.table)->makeForm(workspace, ports, ports);
         editor->Load();
     }
 };
@@ -67,8 +44,8 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
     CLI::App* table = app.add_subcommand("table", "Import a CANopen table from a workbook, or export it.");
     table->require_subcommand(1);
     std::vector<std::string> names;
-    for (const auto& [name, factory] : Editors())
-        names.push_back(name);
+    for (const canopen::TableKind& kind : canopen::Tables())
+        names.push_back(kind.name);
 
     auto addCommon = [&](CLI::App* command) {
         command->add_option("--project", options->project, "the project folder")

@@ -228,7 +228,7 @@ const std::vector<Reader>& Readers() {
                             std::string row = "<row id_dev=\"" + std::to_string(i) + "\"";
                             for (std::size_t a = 1; a < EmcyForm::kAttributes.size(); ++a)
                                 row += std::string(" ") + EmcyForm::kAttributes[a] + "=\"1\"";
-                            return row + " " + EmcyForm::kBypassAttribute + "=\"" +
+                            return row + " " + canopen::kBypassSetAttribute + "=\"" +
                                    std::to_string(32 * (i % 2)) + "\" note=\"" + text + "\"";
                         },
                         inner) +

@@ -71,7 +71,7 @@ workbook::Record Record(std::size_t sheetRow, std::vector<std::optional<std::str
 TEST(EmcyForm, BypassSetPacksTheFlagTheOptionAndTheList) {
     struct Case {
         std::int32_t value;
-        DecodedBypassSet decoded;
+        canopen::DecodedBypassSet decoded;
         std::int32_t written; // by an entry of that list, flag and option
     } const cases[] = {
         {49, {true, 8, 1}, 49},  {33, {true, 0, 1}, 33},  {64, {false, 0, 0}, 0},
@@ -79,11 +79,11 @@ TEST(EmcyForm, BypassSetPacksTheFlagTheOptionAndTheList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(DecodeBypassSet(c.value), c.decoded);
+        EXPECT_EQ(canopen::DecodeBypassSet(c.value), c.decoded);
         TClEmcy entry;
         entry.enable = c.decoded.enable;
         entry.bypass = c.decoded.bypass;
-        EXPECT_EQ(BypassSet(entry, c.decoded.list), c.written);
+        EXPECT_EQ(canopen::BypassSet(entry, c.decoded.list), c.written);
     }
 }
 

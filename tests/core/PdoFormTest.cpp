@@ -74,7 +74,7 @@ TEST(PdoForm, SaveOrdersByCobidAndKeepsEveryFilledRow) {
                                             PdoRow("0x300", "2", "c") + PdoRow("0xA00000", "2", "big") +
                                             PdoRow("0x180", "0", "second") + PdoRow("384", "1", "first") +
                                             "</rpdodef>");
-    EXPECT_EQ(PdoForm::SaveOrder({5, -1, 0x999999, 0x1FFFFFFF, 5, 0}),
+    EXPECT_EQ(canopen::PdoFileOrder({5, -1, 0x999999, 0x1FFFFFFF, 5, 0}),
               (std::vector<std::size_t>{1, 5, 4, 0, 2, 3}));
 }
 

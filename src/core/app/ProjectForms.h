@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/NewProjectForm.h"
-#include "canopen/TableTransfer.h"
+#include "canopen/EditorBase.h"
 #include "settings/CommunicationForm.h"
 
 #include <memory>

@@ -1,10 +1,5 @@
 #include "canopen/DirectionTablesEditor.h"
 
-#include "grid/XmlRows.h"
-#include "platform/AppError.h"
-#include "platform/Ports.h"
-#include "workspace/Workspace.h"
-
 namespace zantor::canopen {
 
 DirectionTablesEditor::DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser,
@@ -15,21 +10,10 @@ DirectionTablesEditor::DirectionTablesEditor(Workspace& workspace, Prompter& pro
         table = grid::Table(schema);
 }
 
-void DirectionTablesEditor::LoadFile(const std::filesystem::path& file, const xml::ReadMessages& messages,
-                                     const std::function<void(const grid::RowRecord&)>& take) {
+void DirectionTablesEditor::ResetGrids() {
     for (grid::Table& table : tables_)
         table.Reset(entryRows_);
     filled_ = {};
-    const xml::ReadResult result = xml::ReadFile(file, [&](pugi::xml_node root) {
-        std::optional<grid::ReadStop> stop =
-            grid::ReadRows(root, tables_[0].schema(), [&](const grid::RowRecord& row) {
-                take(row);
-                return true;
-            });
-        if (stop) throw AppError(grid::DescribeStop(*stop, TableName()));
-    });
-    loadedWhole_ = result.outcome != xml::ReadOutcome::Failed;
-    if (std::string text = xml::ReadMessage(result, messages); !text.empty()) prompter_.Message(text);
 }
 
 void DirectionTablesEditor::Append(std::size_t direction, std::span<const std::string> cells) {

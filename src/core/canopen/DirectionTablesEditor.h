@@ -1,23 +1,15 @@
 #pragma once
 
-#include "canopen/TableTransfer.h"
+#include "canopen/EditorBase.h"
 #include "grid/Table.h"
-#include "grid/XmlRows.h"
-#include "xmlfile/XmlFile.h"
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
-namespace zantor {
-
-class Chooser;
-class Prompter;
-class Workspace;
-
-namespace canopen {
+namespace zantor::canopen {
 
 // A table editor with one grid per direction, both under one schema, whose file holds the entries of
 // both directions told apart by a bit of one column, the flag column, which the grid shows as "1"/"0".
@@ -33,7 +25,6 @@ public:
 
     void ClearForImport() override;
 
-
 protected:
     DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser, grid::Schema schema,
                           std::size_t entryRows, std::size_t flagColumn);
@@ -41,10 +32,8 @@ protected:
     // The flag column's field in the export file for a grid cell (or title) of a direction.
     virtual std::string ExportedFlag(std::size_t direction, const std::string& cell) const = 0;
 
-    // Both grids emptied to their entry rows; then every row of the file handed to take, which places
-    // it with Append or refuses it by throwing AppError. Shows the read's message, if any.
-    void LoadFile(const std::filesystem::path& file, const xml::ReadMessages& messages,
-                  const std::function<void(const grid::RowRecord&)>& take);
+    // The start of every load: both grids emptied to their entry rows.
+    void ResetGrids();
     // Puts cells into the next free row of a direction, growing the grid when it is full, so a file or
     // sheet with more entries than rows keeps them all.
     void Append(std::size_t direction, std::span<const std::string> cells);
@@ -59,5 +48,4 @@ private:
     std::size_t entryRows_;
 };
 
-} // namespace canopen
-} // namespace zantor
+} // namespace zantor::canopen

@@ -1,39 +1,12 @@
 #include "canopen/EmcyForm.h"
 
 #include "canopen/SaveOrder.h"
-#include "grid/XmlRows.h"
 #include "platform/AppError.h"
 #include "platform/Ports.h"
 #include "text/IntegerText.h"
 #include "workspace/Workspace.h"
-#include "xmlfile/XmlFile.h"
 
 namespace zantor {
-
-namespace {
-
-grid::Schema EmcySchema() {
-    grid::Schema schema;
-    for (const char* name : EmcyForm::kAttributes)
-        schema.columns.push_back({.title = name, .attribute = name});
-    schema.columns.push_back({.title = EmcyForm::kBypassAttribute, .attribute = EmcyForm::kBypassAttribute});
-    return schema;
-}
-
-const grid::Schema& Schema() {
-    static const grid::Schema schema = EmcySchema();
-    return schema;
-}
-
-} // namespace
-
-std::int32_t BypassSet(const TClEmcy& entry, std::size_t list) {
-    return 2 * (entry.bypass & 15) + (entry.enable ? 1 : 0) + (list == 1 ? 32 : 0);
-}
-
-DecodedBypassSet DecodeBypassSet(std::int32_t value) {
-    return {(value & 1) == 1, (value >> 1) & 15, (value & 32) ? std::size_t{1} : std::size_t{0}};
-}
 
 EmcyForm::EmcyForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
     : EditorBase(workspace, prompter, chooser, 0) {}
@@ -42,26 +15,17 @@ void EmcyForm::ClearAll() {
     pages_ = {};
 }
 
+std::filesystem::path EmcyForm::FilePath() const {
+    return workspace_.state.paths.emcydef;
+}
+
 void EmcyForm::Load() {
     ClearAll();
-    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.emcydef, [this](pugi::xml_node root) {
-        std::optional<grid::ReadStop> stop =
-            grid::ReadRows(root, Schema(), [this](const grid::RowRecord& row) {
-                if (!row.Complete()) return true;
-                TClEmcy entry;
-                for (std::size_t t = 0; t < entry.texts.size(); ++t)
-                    entry.texts[t] = row.values[t].empty() ? "0" : row.values[t];
-                const DecodedBypassSet decoded =
-                    DecodeBypassSet(IntegerText::Strict(row.values[TClEmcy::TextCount]));
-                entry.enable = decoded.enable;
-                entry.bypass = decoded.bypass;
-                pages_[decoded.list].entries.push_back(std::move(entry));
-                return true;
-            });
-        if (stop) throw AppError(grid::DescribeStop(*stop, kTableName));
-    });
-    loadedWhole_ = result.outcome != xml::ReadOutcome::Failed;
-    if (std::string text = xml::ReadMessage(result, {}); !text.empty()) prompter_.Message(text);
+    BeginLoad();
+    const auto file = canopen::ReadEmcyFile(FilePath());
+    for (const canopen::EmcyEntry& e : file.rows)
+        pages_[e.list].entries.push_back(e.entry);
+    ShowRead(file.read, {});
     SelectFirstEntries();
 }
 
@@ -69,33 +33,25 @@ std::vector<std::size_t> EmcyForm::SaveOrder(const std::vector<std::int32_t>& id
     return canopen::AscendingLaterFirst(identifiers);
 }
 
-void EmcyForm::Save() {
+bool EmcyForm::Save() {
     // Every key is converted before anything is written, so a bad one leaves the file as it was.
-    std::array<std::vector<std::size_t>, kListCount> orders;
+    std::vector<canopen::EmcyEntry> entries;
     for (std::size_t list = 0; list < kListCount; ++list) {
         std::vector<std::int32_t> keys;
-        const std::vector<TClEmcy>& entries = pages_[list].entries;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const std::string& id = entries[i].texts[TClEmcy::id_dev];
+        const std::vector<TClEmcy>& listed = pages_[list].entries;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const std::string& id = listed[i].texts[TClEmcy::id_dev];
             std::optional<std::int32_t> key = IntegerText::Parse(id);
             if (!key)
                 throw AppError(IntegerText::InvalidMessage(id) + "\nThe identifier of entry " +
                                std::to_string(i + 1) + " of \"" + kPageCaptions[list] + "\".");
             keys.push_back(*key);
         }
-        orders[list] = SaveOrder(keys);
+        for (std::size_t i : SaveOrder(keys))
+            entries.push_back({list, listed[i]});
     }
-    xml::WriteFile(workspace_.state.paths.emcydef, kTableName, [&](pugi::xml_node root) {
-        std::vector<std::string> values(TClEmcy::TextCount + 1);
-        for (std::size_t list = 0; list < kListCount; ++list) {
-            for (std::size_t i : orders[list]) {
-                const TClEmcy& entry = pages_[list].entries[i];
-                std::copy(entry.texts.begin(), entry.texts.end(), values.begin());
-                values[TClEmcy::TextCount] = std::to_string(BypassSet(entry, list));
-                grid::AppendRow(root, Schema(), values);
-            }
-        }
-    });
+    canopen::WriteEmcyFile(FilePath(), entries);
+    return true;
 }
 
 grid::CsvLines EmcyForm::ExportLines() const {
@@ -103,7 +59,7 @@ grid::CsvLines EmcyForm::ExportLines() const {
     for (std::size_t list = 0; list < kListCount; ++list) {
         for (const TClEmcy& entry : pages_[list].entries) {
             std::vector<std::string> fields(entry.texts.begin(), entry.texts.end());
-            fields.push_back(std::to_string(BypassSet(entry, list)));
+            fields.push_back(std::to_string(canopen::BypassSet(entry, list)));
             lines.push_back(std::move(fields));
         }
     }
@@ -127,7 +83,8 @@ void EmcyForm::TakeRecord(const workbook::Record& record) {
     TClEmcy entry;
     for (std::size_t t = 0; t < entry.texts.size(); ++t)
         entry.texts[t] = canopen::ColumnText(record, t + 1);
-    const DecodedBypassSet decoded = DecodeBypassSet(canopen::ColumnInteger(record, TClEmcy::TextCount + 1));
+    const canopen::DecodedBypassSet decoded =
+        canopen::DecodeBypassSet(canopen::ColumnInteger(record, TClEmcy::TextCount + 1));
     entry.enable = decoded.enable;
     entry.bypass = decoded.bypass;
     pages_[decoded.list].entries.push_back(std::move(entry));

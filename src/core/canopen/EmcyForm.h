@@ -1,6 +1,7 @@
 #pragma once
 
-#include "canopen/TableTransfer.h"
+#include "canopen/EditorBase.h"
+#include "canopen/EmcyFile.h"
 
 #include <array>
 #include <cstddef>
@@ -15,55 +16,16 @@ class Chooser;
 class Prompter;
 class Workspace;
 
-// One EMCY producer of a source bus: its node id, a mask and an enable mask per field of the EMCY
-// message, the translate flag and the byte that takes the node id on the other bus.
-struct TClEmcy {
-    // The texts in the attribute order of emcydef.xml, as typed, read or imported.
-    enum Text {
-        id_dev,
-        mask_eq_ec,
-        mask_eq_er,
-        mask_eq_m1,
-        mask_eq_m2,
-        mask_eq_m3,
-        enmask_eq_ec,
-        enmask_eq_er,
-        enmask_eq_m1,
-        enmask_eq_m2,
-        enmask_eq_m3,
-        TextCount
-    };
-    std::array<std::string, TextCount> texts;
-    bool enable = false;
-    int bypass = 0; // 0 to 15; the window offers 0 to 8
-
-    bool operator==(const TClEmcy&) const = default;
-};
-
-// bypass_set: bit 0 enable, bits 1 to 4 bypass, bit 5 the list (1 = From CAN 1); higher bits are
-// written as 0 and ignored when read.
-std::int32_t BypassSet(const TClEmcy& entry, std::size_t list);
-struct DecodedBypassSet {
-    bool enable;
-    int bypass;
-    std::size_t list;
-    bool operator==(const DecodedBypassSet&) const = default;
-};
-DecodedBypassSet DecodeBypassSet(std::int32_t value);
-
 // "Set Translate EMCY": the EMCY translation table, one list per source bus, stored in emcydef.xml.
 class EmcyForm : public canopen::EditorBase {
 public:
-    static constexpr const char* kTableName = "emcydef";
+    static constexpr const char* kTableName = canopen::kEmcyRoot;
     static constexpr const char* kCaption = "Set Translate EMCY";
     static constexpr const char* kIndexNotValid = "Index Not Valid";
     static constexpr std::size_t kListCount = 2;
     static constexpr std::size_t kOptionCount = 9;
     static constexpr std::array<const char*, kListCount> kPageCaptions = {"From CAN 0", "From CAN 1"};
-    static constexpr std::array<const char*, TClEmcy::TextCount> kAttributes = {
-        "id_dev",       "mask_eq_ec",   "mask_eq_er",   "mask_eq_m1",   "mask_eq_m2",  "mask_eq_m3",
-        "enmask_eq_ec", "enmask_eq_er", "enmask_eq_m1", "enmask_eq_m2", "enmask_eq_m3"};
-    static constexpr const char* kBypassAttribute = "bypass_set";
+    static constexpr std::array<const char*, TClEmcy::TextCount> kAttributes = canopen::kEmcyAttributes;
     // The caption and the range shown beside each field, in attribute order; the range is not enforced.
     static constexpr std::array<const char*, TClEmcy::TextCount> kFieldCaptions = {"ID_EMCY",
                                                                                    "Mask_error_code",
@@ -121,11 +83,12 @@ public:
     void ClearAll();
     // Each showing: ClearAll, then emcydef.xml; the first entry of each non-empty list is shown.
     void Load() override;
-    // "OK" and project creation: both lists, each ascending by identifier taken as an integer, the
-    // later of equal identifiers first. Throws AppError for an identifier that is no integer, and when
-    // the file cannot be written; the file is not touched then.
-    void Save() override;
+    // "OK": both lists, each ascending by identifier taken as an integer, the later of equal
+    // identifiers first. Throws AppError for an identifier that is no integer, and when the file cannot
+    // be written; the file is not touched then.
+    bool Save() override;
     const char* TableName() const override { return kTableName; }
+    std::filesystem::path FilePath() const override;
     grid::CsvLines ExportLines() const override;
     // "Import": replaces both lists by a workbook's "emcydef" sheet; false when the user cancelled.
     bool Import() override;
@@ -149,7 +112,6 @@ public:
 
     // The order of Save for the identifiers of a list, in list order.
     static std::vector<std::size_t> SaveOrder(const std::vector<std::int32_t>& identifiers);
-
 
 private:
     TClEmcy EntryFromFields(const Page& page) const;

@@ -1,60 +1,18 @@
 #include "canopen/EmcyWordForm.h"
 
 #include "canopen/SaveOrder.h"
-#include "grid/XmlRows.h"
 #include "platform/AppError.h"
 #include "platform/Ports.h"
 #include "text/IntegerText.h"
 #include "workspace/Workspace.h"
-#include "xmlfile/XmlFile.h"
 
 namespace zantor {
 
 namespace {
 
-// Positions of the attributes, and of the import's columns counted from 0.
-constexpr std::size_t kIndexAddrm = 0, kSubindex = 1, kExtdata = 2, kDevid = 3, kFirstBit = 4;
-constexpr std::size_t kAttributeCount = kFirstBit + 3 * TClWEmcy::kBitCount;
-
-const grid::Schema& Schema() {
-    static const grid::Schema schema = [] {
-        grid::Schema s;
-        for (const std::string& name : EmcyWordAttributes())
-            s.columns.push_back({.title = name, .attribute = name});
-        return s;
-    }();
-    return schema;
-}
-
-// A word from its 52 values in attribute order; the list selector is left to the caller.
-TClWEmcy WordFromValues(const std::vector<std::string>& values) {
-    TClWEmcy word;
-    word.index_addrm = values[kIndexAddrm];
-    word.subindex = values[kSubindex];
-    word.devid = values[kDevid];
-    for (std::size_t n = 0; n < TClWEmcy::kBitCount; ++n) {
-        ClEbm& bit = word.bits[n];
-        bit.b0 = values[kFirstBit + 3 * n];
-        bit.b1 = values[kFirstBit + 3 * n + 1];
-        bit.poscomp = values[kFirstBit + 3 * n + 2];
-    }
-    return word;
-}
-
-std::vector<std::string> ValuesOfWord(const TClWEmcy& word, const std::string& extdata) {
-    std::vector<std::string> values;
-    values.reserve(kAttributeCount);
-    values.push_back(word.index_addrm);
-    values.push_back(word.subindex);
-    values.push_back(extdata);
-    values.push_back(word.devid);
-    for (const ClEbm& bit : word.bits) {
-        values.push_back(bit.b0);
-        values.push_back(bit.b1);
-        values.push_back(bit.poscomp);
-    }
-    return values;
-}
+// The column of extdata in the import, and the number of columns a record carries.
+constexpr std::size_t kExtdataColumn = 3;
+constexpr std::size_t kAttributeCount = 4 + 3 * TClWEmcy::kBitCount;
 
 // "Rows 3, 5 <where> belong to neither list <why> and <plural>", with <singular> for one row.
 std::string PassedOverText(const std::vector<std::size_t>& rows, const std::string& row,
@@ -70,37 +28,11 @@ std::string PassedOverText(const std::vector<std::size_t>& rows, const std::stri
 
 } // namespace
 
-std::string PackPoscomp(std::string_view e1, std::string_view e2) {
-    const auto high = static_cast<std::uint32_t>(IntegerText::Strict(e1));
-    const auto low = static_cast<std::uint32_t>(IntegerText::Strict(e2));
-    return std::to_string((high * 16u + low) & 0xFFFFu);
-}
-
-std::pair<std::string, std::string> UnpackPoscomp(std::string_view poscomp) {
-    const std::uint32_t v = static_cast<std::uint32_t>(IntegerText::Strict(poscomp)) & 0xFFFFu;
-    return {std::to_string(v / 16), std::to_string(v % 16)};
-}
-
-const std::vector<std::string>& EmcyWordAttributes() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n = {"index_addrm", "subindex", "extdata", "devid"};
-        for (std::size_t bit = 0; bit < TClWEmcy::kBitCount; ++bit) {
-            const std::string prefix = "bit" + std::to_string(bit);
-            n.push_back(prefix + "_b0");
-            n.push_back(prefix + "_b1");
-            n.push_back(prefix + "_poscomp");
-        }
-        return n;
-    }();
-    return names;
-}
-
 EmcyWordForm::EmcyWordForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
     : EditorBase(workspace, prompter, chooser, 1) {}
 
 void EmcyWordForm::ClearAll() {
     pages_ = {};
-    passedOverRows_.clear();
     skippedRecords_.clear();
 }
 
@@ -109,40 +41,31 @@ void EmcyWordForm::Append(std::size_t list, TClWEmcy word, std::string label) {
     pages_[list].labels.push_back(std::move(label));
 }
 
+std::filesystem::path EmcyWordForm::FilePath() const {
+    return workspace_.state.paths.emcyword;
+}
+
 void EmcyWordForm::Load() {
     ClearAll();
-    const xml::ReadResult result =
-        xml::ReadFile(workspace_.state.paths.emcyword, [this](pugi::xml_node root) {
-            std::optional<grid::ReadStop> stop =
-                grid::ReadRows(root, Schema(), [this](const grid::RowRecord& row) {
-                    if (!row.Complete()) return true;
-                    const std::int32_t list = IntegerText::Strict(row.values[kExtdata]);
-                    if (list == 0 || list == 1) {
-                        Append(std::size_t(list), WordFromValues(row.values),
-                               std::to_string(pages_[std::size_t(list)].words.size()));
-                    } else {
-                        passedOverRows_.push_back(row.position + 1);
-                    }
-                    return true;
-                });
-            if (stop) throw AppError(grid::DescribeStop(*stop, kTableName));
-        });
-    loadedWhole_ = result.outcome != xml::ReadOutcome::Failed && passedOverRows_.empty();
-    if (std::string text = xml::ReadMessage(result, {}); !text.empty()) prompter_.Message(text);
-    if (!passedOverRows_.empty())
-        prompter_.Message(PassedOverText(
-            passedOverRows_, "Row", "of " + workspace_.state.paths.emcyword.filename().string(),
-            "(extdata is neither 0 nor 1)", "was passed over; \"OK\" writes the file without it.",
-            "were passed over; \"OK\" writes the file without them."));
+    BeginLoad();
+    const auto file = canopen::ReadEmcyWordFile(FilePath());
+    for (const canopen::EmcyWordEntry& e : file.rows)
+        Append(e.list, e.word, std::to_string(pages_[e.list].words.size()));
+    ShowRead(file.read, {});
+    if (!file.read.passedOver.empty())
+        prompter_.Message(PassedOverText(file.read.passedOver, "Row", "of " + FilePath().filename().string(),
+                                         "(extdata is neither 0 nor 1)",
+                                         "was passed over; \"OK\" writes the file without it.",
+                                         "were passed over; \"OK\" writes the file without them."));
 }
 
 std::vector<std::size_t> EmcyWordForm::SaveOrder(const std::vector<std::array<std::int32_t, 3>>& keys) {
     return canopen::AscendingLaterFirst(keys);
 }
 
-void EmcyWordForm::Save() {
+bool EmcyWordForm::Save() {
     // Every key is converted before anything is written, so a bad one leaves the file as it was.
-    std::array<std::vector<std::size_t>, kListCount> orders;
+    std::vector<canopen::EmcyWordEntry> entries;
     for (std::size_t list = 0; list < kListCount; ++list) {
         const Page& page = pages_[list];
         std::vector<std::array<std::int32_t, 3>> keys;
@@ -160,15 +83,11 @@ void EmcyWordForm::Save() {
             }
             keys.push_back(key);
         }
-        orders[list] = SaveOrder(keys);
+        for (std::size_t i : SaveOrder(keys))
+            entries.push_back({list, page.words[i]});
     }
-    xml::WriteFile(workspace_.state.paths.emcyword, kTableName, [&](pugi::xml_node root) {
-        for (std::size_t list = 0; list < kListCount; ++list) {
-            const std::string extdata = std::to_string(list);
-            for (std::size_t i : orders[list])
-                grid::AppendRow(root, Schema(), ValuesOfWord(pages_[list].words[i], extdata));
-        }
-    });
+    canopen::WriteEmcyWordFile(FilePath(), entries);
+    return true;
 }
 
 grid::CsvLines EmcyWordForm::ExportLines() const {
@@ -176,8 +95,8 @@ grid::CsvLines EmcyWordForm::ExportLines() const {
     for (const Page& page : pages_) {
         for (const TClWEmcy& word : page.words) {
             // The export puts devid third and a "0" fourth, whatever the list.
-            std::vector<std::string> values = ValuesOfWord(word, "0");
-            std::swap(values[kExtdata], values[kDevid]);
+            std::vector<std::string> values = canopen::ValuesOfWord(word, "0");
+            std::swap(values[kExtdataColumn - 1], values[kExtdataColumn]);
             lines.push_back(std::move(values));
         }
     }
@@ -195,12 +114,12 @@ void EmcyWordForm::ClearForImport() {
 }
 
 void EmcyWordForm::TakeRecord(const workbook::Record& record) {
-    const std::int32_t list = canopen::ColumnInteger(record, kExtdata + 1);
+    const std::int32_t list = canopen::ColumnInteger(record, kExtdataColumn);
     std::vector<std::string> values(kAttributeCount);
     for (std::size_t c = 0; c < kAttributeCount; ++c)
         values[c] = canopen::ColumnText(record, c + 1);
     if (list == 0 || list == 1) {
-        Append(std::size_t(list), WordFromValues(values),
+        Append(std::size_t(list), canopen::WordFromValues(values),
                std::to_string(pages_[std::size_t(list)].words.size()));
     } else {
         skippedRecords_.push_back(record.sheetRow);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "canopen/TableTransfer.h"
+#include "canopen/EditorBase.h"
+#include "canopen/EmcyWordFile.h"
 
 #include <array>
 #include <cstddef>
@@ -17,41 +18,14 @@ class Chooser;
 class Prompter;
 class Workspace;
 
-// The definition of one bit of an EMCY word: two mask bytes and the packed position value.
-struct ClEbm {
-    std::string b0;
-    std::string b1;
-    std::string poscomp;
-    bool operator==(const ClEbm&) const = default;
-};
-
-// A 16-bit word built from the EMCY messages of one producer, with the SDO entry it stands for.
-struct TClWEmcy {
-    static constexpr std::size_t kBitCount = 16;
-    std::string index_addrm;
-    std::string subindex;
-    std::string devid;
-    std::array<ClEbm, kBitCount> bits;
-    bool operator==(const TClWEmcy&) const = default;
-};
-
-// poscomp from "Emcy byte 1" and "Emcy Byte 2": the low 16 bits of e1 * 16 + e2, in decimal. Throws
-// AppError "'<text>' is not a valid integer value" for a text that is no integer.
-std::string PackPoscomp(std::string_view e1, std::string_view e2);
-// The two numbers shown for a poscomp: its low 16 bits divided by 16, and the rest. Throws as above.
-std::pair<std::string, std::string> UnpackPoscomp(std::string_view poscomp);
-
-// The 52 attribute names of a row of emcyword.xml, in their order; by position also the import's columns.
-const std::vector<std::string>& EmcyWordAttributes();
-
 // "Define EMCY Word": the EMCY words of each bus side, each shown as a tree of a word node with its
 // 16 bit nodes, stored in emcyword.xml.
 class EmcyWordForm : public canopen::EditorBase {
 public:
-    static constexpr const char* kTableName = "emcyword";
+    static constexpr const char* kTableName = canopen::kEmcyWordRoot;
     static constexpr const char* kCaption = "Define EMCY Word";
     static constexpr const char* kIndexNotValid = "Index Not Valid";
-    static constexpr std::size_t kListCount = 2;
+    static constexpr std::size_t kListCount = canopen::kEmcyWordLists;
     static constexpr std::size_t kNodesPerWord = 1 + TClWEmcy::kBitCount;
     static constexpr std::array<const char*, kListCount> kPageCaptions = {"Can0", "Can1"};
     static constexpr const char* kWordCaption = "Word n°  Emcy Define";
@@ -89,11 +63,12 @@ public:
     // Each showing: ClearAll, then emcyword.xml. No node is selected. Words of neither list are
     // passed over and named in a message.
     void Load() override;
-    // "OK" and project creation: both lists, each ascending by devid, then index_addrm, then subindex,
+    // "OK": both lists, each ascending by devid, then index_addrm, then subindex,
     // taken as integers, the later of equal words first. Throws AppError for a key that is no integer,
     // and when the file cannot be written; the file is not touched then.
-    void Save() override;
+    bool Save() override;
     const char* TableName() const override { return kTableName; }
+    std::filesystem::path FilePath() const override;
     grid::CsvLines ExportLines() const override;
 
     void BeginImport() override { skippedRecords_.clear(); }
@@ -131,14 +106,11 @@ public:
     // The order of Save for the (devid, index_addrm, subindex) keys of a list, in list order.
     static std::vector<std::size_t> SaveOrder(const std::vector<std::array<std::int32_t, 3>>& keys);
 
-
 private:
     void Append(std::size_t list, TClWEmcy word, std::string label);
 
     std::array<Page, kListCount> pages_;
-    // Words of neither list are never saved, so the rows that held them are told: those of the file
-    // passed over by the last load, the sheet rows passed over by the last import, counted from 1.
-    std::vector<std::size_t> passedOverRows_;
+    // Words of neither list are never saved, so the sheet rows passed over by the last import are told.
     std::vector<std::size_t> skippedRecords_;
 };
 

@@ -1,28 +1,29 @@
 #include "canopen/PdoForm.h"
 
-#include "grid/XmlRows.h"
+#include "canopen/StoredPdoFile.h"
 #include "platform/AppError.h"
+#include "platform/AtomicFile.h"
+#include "platform/Ports.h"
 #include "text/IntegerText.h"
 #include "workspace/Workspace.h"
-
-#include <algorithm>
-#include <numeric>
 
 namespace zantor {
 
 namespace {
 
 constexpr std::size_t kFlag = static_cast<std::size_t>(PdoForm::Column::EnBypass) - 1;
+// A message names this many entries, then counts the rest.
+constexpr std::size_t kListed = 10;
 
 grid::Schema PdoSchema() {
     grid::Schema schema;
     schema.numberTitle = "N";
     schema.columns = {
-        {.title = "cobid", .attribute = "cobid"},
-        {.title = "id_dev_orig", .attribute = "id_dev_orig"},
-        {.title = "en_bypass", .attribute = "en_bypass"},
-        {.title = "posind", .attribute = "posind", .shaded = true},
-        {.title = "n_tpdo", .attribute = "n_tpdo", .shaded = true},
+        {.title = "cobid"},
+        {.title = "id_dev_orig"},
+        {.title = "en_bypass"},
+        {.title = "posind", .shaded = true},
+        {.title = "n_tpdo", .shaded = true},
     };
     return schema;
 }
@@ -31,9 +32,10 @@ bool FlagSet(const std::string& cell) {
     return cell == "1";
 }
 
-// en_bypass as written: bit 1 set for "PDO From Can0 to Can1", bit 0 the flag.
-std::string EnBypass(std::size_t direction, const std::string& cell) {
-    return std::to_string((direction == 0 ? 2 : 0) + (FlagSet(cell) ? 1 : 0));
+std::vector<std::string> Cells(const canopen::PdoEntry& e) {
+    using canopen::PdoEntry;
+    return {e.fields[PdoEntry::Cobid], e.fields[PdoEntry::IdDevOrig], e.bypass ? "1" : "0",
+            e.fields[PdoEntry::Posind], e.fields[PdoEntry::NTpdo]};
 }
 
 } // namespace
@@ -41,33 +43,26 @@ std::string EnBypass(std::size_t direction, const std::string& cell) {
 PdoForm::PdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
     : DirectionTablesEditor(workspace, prompter, chooser, PdoSchema(), kEntryRows, kFlag) {}
 
+std::filesystem::path PdoForm::FilePath() const {
+    return workspace_.state.paths.rpdodef;
+}
+
 // The export writes the worksheet's form, whose direction bit has the opposite sense.
 std::string PdoForm::ExportedFlag(std::size_t direction, const std::string& cell) const {
     return std::string(direction == 0 ? "0" : "1") + (FlagSet(cell) ? "1" : "0");
 }
 
 void PdoForm::Load() {
-    LoadFile(workspace_.state.paths.rpdodef, {}, [this](const grid::RowRecord& row) {
-        if (!row.Complete()) return;
-        const std::int32_t enBypass = IntegerText::Strict(row.values[kFlag]);
-        std::vector<std::string> cells = row.values;
-        cells[kFlag] = (enBypass & 1) ? "1" : "0";
-        Append((enBypass & 2) ? 0 : 1, cells);
-    });
+    BeginLoad();
+    ResetGrids();
+    const canopen::TableRows<canopen::PdoEntry> file = canopen::ReadPdoFile(FilePath());
+    for (const canopen::PdoEntry& entry : file.rows)
+        Append(entry.direction, Cells(entry));
+    ShowRead(file.read, {});
 }
 
-std::vector<std::size_t> PdoForm::SaveOrder(const std::vector<std::int32_t>& cobids) {
-    std::vector<std::size_t> order(cobids.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return cobids[a] != cobids[b] ? cobids[a] < cobids[b] : a > b;
-    });
-    return order;
-}
-
-void PdoForm::Save() {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kTableName);
+std::vector<canopen::PdoEntry> PdoForm::EntriesInFileOrder() const {
+    std::vector<canopen::PdoEntry> entries;
     for (std::size_t d = 0; d < kDirectionCount; ++d) {
         const std::vector<std::size_t> rows = FilledRows(d);
         std::vector<std::int32_t> cobids;
@@ -82,15 +77,80 @@ void PdoForm::Save() {
             }
             cobids.push_back(*value);
         }
-        for (std::size_t i : SaveOrder(cobids)) {
+        for (std::size_t i : canopen::PdoFileOrder(cobids)) {
             std::span<const std::string> cells = table(d).Row(rows[i]);
-            std::vector<std::string> values(cells.begin(), cells.end());
-            values[kFlag] = EnBypass(d, cells[kFlag]);
-            grid::AppendRow(root, table(d).schema(), values);
+            entries.push_back({.direction = d,
+                               .bypass = FlagSet(cells[kFlag]),
+                               .fields = {cells[0], cells[1], cells[3], cells[4]}});
         }
     }
-    // Written only once every cobid passed, so a refused save leaves the file as it was.
-    xml::Save(doc, workspace_.state.paths.rpdodef);
+    return entries;
+}
+
+std::pair<bool, std::optional<std::string>>
+PdoForm::RenumberStoredEntries(const std::vector<canopen::PdoEntry>& pdos) const {
+    using namespace canopen;
+    const std::filesystem::path storedFile = workspace_.state.paths.sdopdo;
+    const TableRows<StoredEntry> stored = ReadStoredPdoFile(storedFile);
+    if (stored.rows.empty() && !stored.read.Failed()) return {true, std::nullopt};
+    const TableRows<PdoEntry> before = ReadPdoFile(FilePath(), PdoRead::Keys);
+    // Without the old table the entries named no PDO, so there is nothing to keep them with.
+    if (before.read.result.outcome == xml::ReadOutcome::NotFound) return {true, std::nullopt};
+    const PdoSides oldSides = PdosBySide(before.rows);
+    const PdoSides newSides = PdosBySide(pdos);
+
+    if (stored.read.Failed()) {
+        // What was not read cannot be renumbered, and rewriting the file would lose it; so the file
+        // stays, and the user decides when the save moves a PDO.
+        std::vector<StoredEntry> everyPdo;
+        for (std::size_t side = 0; side < kStoredPdoSides; ++side)
+            for (std::size_t n = 1; n <= oldSides[side].size(); ++n)
+                everyPdo.push_back({.side = side, .pdo = int(n)});
+        if (!canopen::RenumberStoredEntries(oldSides, newSides, everyPdo).changed)
+            return {true, std::nullopt};
+        const bool save = prompter_.Confirm(
+            "\"" + storedFile.string() + "\" could not be read whole (row " +
+            std::to_string(*stored.read.FirstUnread()) +
+            " is the first row not read), so its stored entries cannot be kept with their PDOs: after "
+            "this save some of them may belong to other PDOs. Save \"" +
+            FilePath().filename().string() + "\" anyway and leave \"" + storedFile.filename().string() +
+            "\" as it is?");
+        return {save, std::nullopt};
+    }
+    const Renumbered renumbered = canopen::RenumberStoredEntries(oldSides, newSides, stored.rows);
+    if (!renumbered.changed) return {true, std::nullopt};
+    if (!renumbered.lost.empty()) {
+        std::string text = "These stored entries of \"" + storedFile.filename().string() +
+                           "\" belong to PDOs that are no longer in the table, and the save leaves them out:";
+        for (std::size_t i = 0; i < renumbered.lost.size() && i < kListed; ++i) {
+            const StoredEntry& e = stored.rows[renumbered.lost[i]];
+            const std::vector<std::string>& side = oldSides[e.side];
+            const std::string pdo = std::size_t(e.pdo) <= side.size() ? "PDO " + side[e.pdo - 1]
+                                                                      : "PDO number " + std::to_string(e.pdo);
+            text += std::string(i ? "," : "") + " row " + std::to_string(renumbered.lost[i] + 1) +
+                    " (index " + e.index + ", subindex " + e.subindex + ", " + pdo + " on page \"" +
+                    kStoredPdoSideNames[e.side] + "\")";
+        }
+        if (renumbered.lost.size() > kListed)
+            text += " and " + std::to_string(renumbered.lost.size() - kListed) + " more";
+        if (!prompter_.Confirm(text + ". Save anyway?")) return {false, std::nullopt};
+    }
+    return {true, SerializeStoredPdo(renumbered.entries)};
+}
+
+bool PdoForm::Save() {
+    const std::vector<canopen::PdoEntry> entries = EntriesInFileOrder();
+    const std::string text = canopen::SerializePdo(entries);
+    const auto [save, stored] = RenumberStoredEntries(entries);
+    if (!save) return false;
+    if (!stored) {
+        WriteFileAtomic(FilePath(), text);
+        return true;
+    }
+    // One write for both, so no PDO ever stands at a number its stored entries do not name.
+    const FileBytes files[] = {{FilePath(), text}, {workspace_.state.paths.sdopdo, *stored}};
+    WriteFilesAtomic(files);
+    return true;
 }
 
 void PdoForm::TakeRecord(const workbook::Record& record) {

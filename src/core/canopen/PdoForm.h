@@ -1,11 +1,14 @@
 #pragma once
 
 #include "canopen/DirectionTablesEditor.h"
+#include "canopen/PdoFile.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zantor {
@@ -16,7 +19,7 @@ class PdoForm : public canopen::DirectionTablesEditor {
 public:
     enum class Column { Number, Cobid, IdDevOrig, EnBypass, Posind, NTpdo, Count };
 
-    static constexpr const char* kTableName = "rpdodef";
+    static constexpr const char* kTableName = canopen::kPdoRoot;
     static constexpr const char* kCaption = "Define Translate PDO";
     static constexpr std::size_t kEntryRows = 10;
     // Direction 0 is grid sga, "PDO From Can0 to Can1"; direction 1 is grid sgb.
@@ -26,20 +29,25 @@ public:
     PdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
 
     const char* TableName() const override { return kTableName; }
+    std::filesystem::path FilePath() const override;
     // Each showing: both grids emptied to their entry rows, then filled from rpdodef.xml.
     void Load() override;
-    // "OK" and project creation: writes every entry of both grids, each direction in ascending cobid
-    // order. Throws AppError, naming the row, for a cobid that is empty or no integer, and when the
-    // file cannot be written; nothing is written then.
-    void Save() override;
-
-    // The order of Save for the cobid values of a grid's entries, in grid order: ascending by value,
-    // equal values with the later row first.
-    static std::vector<std::size_t> SaveOrder(const std::vector<std::int32_t>& cobids);
+    // "OK": writes every entry of both grids, each direction in ascending cobid order. Throws AppError,
+    // naming the row, for a cobid that is empty or no integer, and when the file cannot be written;
+    // nothing is written then. sdopdo.xml names PDOs by their place in this file, so when the save
+    // moves a PDO, its stored entries are renumbered in the same write; entries of a PDO that is gone
+    // are named first, and "No" writes nothing.
+    bool Save() override;
 
     void TakeRecord(const workbook::Record& record) override;
 
 private:
+    // The PDOs in the order Save writes them.
+    std::vector<canopen::PdoEntry> EntriesInFileOrder() const;
+    // sdopdo.xml renumbered for the PDOs about to be written: nothing when it stays as it is, and
+    // false in the first member when the user chose to write nothing.
+    std::pair<bool, std::optional<std::string>>
+    RenumberStoredEntries(const std::vector<canopen::PdoEntry>& pdos) const;
     std::string ExportedFlag(std::size_t direction, const std::string& cell) const override;
 };
 

@@ -7,8 +7,10 @@
 
 namespace zantor::canopen {
 
-// The order in which the EMCY tables write their entries: ascending by key, and of entries with
-// equal keys the later one first. Any key compares, however large, so every entry is written once.
+// The orders in which the table files list their entries, for the entries' keys in table order. Any
+// key compares, however large, so every entry is written once.
+
+// Ascending by key, of entries with equal keys the later one first.
 template <class Key> std::vector<std::size_t> AscendingLaterFirst(const std::vector<Key>& keys) {
     std::vector<std::size_t> order(keys.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -17,6 +19,15 @@ template <class Key> std::vector<std::size_t> AscendingLaterFirst(const std::vec
         if (keys[b] < keys[a]) return false;
         return a > b;
     });
+    return order;
+}
+
+// Ascending by key, entries with equal keys in table order.
+template <class Key> std::vector<std::size_t> AscendingStable(const std::vector<Key>& keys) {
+    std::vector<std::size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     return order;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canopen/DirectionTablesEditor.h"
+#include "canopen/SdoFile.h"
 
 #include <array>
 #include <cstddef>
@@ -15,7 +16,7 @@ class SdoForm : public canopen::DirectionTablesEditor {
 public:
     enum class Column { Number, RW, IndexA, SubindexA, DevIdB, IndexB, SubindexB, NbyteB, Mnemonico, Count };
 
-    static constexpr const char* kTableName = "sdo";
+    static constexpr const char* kTableName = canopen::kSdoRoot;
     static constexpr const char* kCaption = "Set SDO Access";
     static constexpr std::size_t kEntryRows = 1500;
     static constexpr std::array<const char*, kDirectionCount> kPageCaptions = {
@@ -29,15 +30,12 @@ public:
     SdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
 
     const char* TableName() const override { return kTableName; }
+    std::filesystem::path FilePath() const override;
     // Each showing: both grids emptied to their entry rows, then filled from sdo.xml.
     void Load() override;
-    // "OK" and project creation: writes every entry of both grids, each direction sorted by
-    // (Index, Subindex). Throws AppError when the file cannot be written.
-    void Save() override;
-
-    // The sort of Save for the (Index, Subindex) texts of a grid's entries: positions in file order.
-    static std::vector<std::size_t>
-    SaveOrder(const std::vector<std::array<std::string, 2>>& indexAndSubindex);
+    // "OK": writes every entry of both grids, each direction sorted by (Index, Subindex). Throws
+    // AppError when the file cannot be written.
+    bool Save() override;
 
     void TakeRecord(const workbook::Record& record) override;
 

@@ -1,6 +1,7 @@
 #include "canopen/StoredPdoForm.h"
 
-#include "grid/XmlRows.h"
+#include "canopen/PdoFile.h"
+#include "canopen/SdoFile.h"
 #include "platform/AppError.h"
 #include "platform/Ports.h"
 #include "text/IntegerText.h"
@@ -13,38 +14,11 @@ namespace zantor {
 
 namespace {
 
-constexpr std::int32_t kSideBit = 128;
 // A message lists this many dropped rows, then counts the rest.
 constexpr std::size_t kListedRows = 10;
 
-grid::Schema Attributes(std::initializer_list<const char*> names) {
-    grid::Schema schema;
-    for (const char* name : names)
-        schema.columns.push_back({.title = name, .attribute = name});
-    return schema;
-}
-
-// The attributes read, in the order they are needed.
-const grid::Schema& SdoAccessSchema() {
-    static const grid::Schema schema = Attributes({"IndexA", "SubindexA", "conf"});
-    return schema;
-}
-
-const grid::Schema& PdoSchema() {
-    static const grid::Schema schema = Attributes({"en_bypass", "cobid"});
-    return schema;
-}
-
-// Also the attribute order sdopdo.xml is written in.
-const grid::Schema& StoredSchema() {
-    static const grid::Schema schema = Attributes({"index", "subindex", "nrpdo", "poscomp"});
-    return schema;
-}
-
-void ShowRead(Prompter& prompter, const xml::ReadResult& result, const char* notFound,
-              const char* readError) {
-    if (std::string text = xml::ReadMessage(result, {notFound, readError}); !text.empty())
-        prompter.Message(text);
+xml::ReadMessages Messages(const char* notFound, const char* readError) {
+    return {notFound, readError};
 }
 
 std::string Quoted(const std::string& text) {
@@ -86,13 +60,16 @@ std::vector<std::string> StoredPdoForm::PdoLabels(std::size_t side) const {
     return labels;
 }
 
+std::filesystem::path StoredPdoForm::FilePath() const {
+    return workspace_.state.paths.sdopdo;
+}
+
 void StoredPdoForm::Load() {
     for (Page& page : pages_) {
         ClearPage(page);
         page.pdo = -1;
     }
-    // The SDO access list only offers choices; the PDO list decides which stored entries are shown.
-    loadedWhole_ = true;
+    BeginLoad();
     ReadSdoAccess();
     ReadPdos();
     ReadStoredEntries();
@@ -102,68 +79,50 @@ void StoredPdoForm::ReadSdoAccess() {
     // Emptied whether or not the file is there, so no list of an earlier project is checked against.
     for (std::vector<TClSdo>& list : sdoAccess_)
         list.clear();
-    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.sdo, [this](pugi::xml_node root) {
-        std::optional<grid::ReadStop> stop =
-            grid::ReadRows(root, SdoAccessSchema(), [this](const grid::RowRecord& row) {
-                if (!row.Complete()) return true;
-                const std::int32_t conf = IntegerText::Strict(row.values[2]);
-                sdoAccess_[conf & 1].push_back({row.values[0], row.values[1], {}});
-                return true;
-            });
-        if (stop) throw AppError(grid::DescribeStop(*stop, "sdo"));
-    });
-    ShowRead(prompter_, result, kSdoNotFound, kSdoReadError);
+    const auto file = canopen::ReadSdoFile(workspace_.state.paths.sdo, canopen::SdoRead::Keys);
+    for (const canopen::SdoEntry& entry : file.rows)
+        sdoAccess_[entry.direction].push_back(
+            {entry.fields[canopen::SdoEntry::IndexA], entry.fields[canopen::SdoEntry::SubindexA], {}});
+    // The SDO access list only offers choices, so a part of it read is no reason to hold back a save.
+    if (std::string text = xml::ReadMessage(file.read.result, Messages(kSdoNotFound, kSdoReadError));
+        !text.empty())
+        prompter_.Message(text);
 }
 
 void StoredPdoForm::ReadPdos() {
     // Emptied whether or not the file is there, so no PDO of an earlier project takes this one's entries.
     ResetStoredPdoLists();
-    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.rpdodef, [this](pugi::xml_node root) {
-        std::optional<grid::ReadStop> stop =
-            grid::ReadRows(root, PdoSchema(), [this](const grid::RowRecord& row) {
-                if (!row.Complete()) return true;
-                // Bit 1 clear is "PDO From Can1 to Can0", whose PDOs side Can0 stores.
-                std::vector<TClPdo>& side = pdos_[(IntegerText::Strict(row.values[0]) & 2) ? 1 : 0];
-                side.push_back({row.values[1], int(side.size()) + 1, {}});
-                return true;
-            });
-        if (stop) throw AppError(grid::DescribeStop(*stop, "rpdodef"));
-    });
-    if (result.outcome == xml::ReadOutcome::Failed) loadedWhole_ = false;
-    ShowRead(prompter_, result, kPdoNotFound, kPdoReadError);
+    const auto file = canopen::ReadPdoFile(workspace_.state.paths.rpdodef, canopen::PdoRead::Keys);
+    const canopen::PdoSides sides = canopen::PdosBySide(file.rows);
+    for (std::size_t side = 0; side < kSideCount; ++side)
+        for (const std::string& cobid : sides[side])
+            pdos_[side].push_back({cobid, int(pdos_[side].size()) + 1, {}});
+    ShowRead(file.read, Messages(kPdoNotFound, kPdoReadError));
 }
 
-bool StoredPdoForm::Attach(std::int32_t nrpdo, TClSdo entry) {
-    const std::int32_t n = nrpdo & kMaxPdoNumber;
-    if (n == 0)
-        throw AppError("nrpdo " + std::to_string(nrpdo) + " names PDO number 0; PDOs are numbered from 1");
-    std::vector<TClPdo>& side = pdos_[(nrpdo & kSideBit) ? 1 : 0];
-    if (std::size_t(n) > side.size()) return false;
-    side[n - 1].sdos.push_back(std::move(entry));
+bool StoredPdoForm::Attach(std::size_t side, int number, TClSdo entry) {
+    std::vector<TClPdo>& pdos = pdos_[side];
+    if (number < 1 || std::size_t(number) > pdos.size()) return false;
+    pdos[number - 1].sdos.push_back(std::move(entry));
     return true;
 }
 
 void StoredPdoForm::ReadStoredEntries() {
+    const auto file = canopen::ReadStoredPdoFile(FilePath());
     std::vector<Dropped> dropped;
-    const xml::ReadResult result =
-        xml::ReadFile(workspace_.state.paths.sdopdo, [this, &dropped](pugi::xml_node root) {
-            std::optional<grid::ReadStop> stop =
-                grid::ReadRows(root, StoredSchema(), [this, &dropped](const grid::RowRecord& row) {
-                    if (!row.Complete()) return true;
-                    const std::int32_t nrpdo = IntegerText::Strict(row.values[2]);
-                    if (!Attach(nrpdo, {row.values[0], row.values[1], row.values[3]}))
-                        dropped.push_back({row.position + 1, nrpdo});
-                    return true;
-                });
-            if (stop) throw AppError(grid::DescribeStop(*stop, kTableName));
-        });
-    if (result.outcome == xml::ReadOutcome::Failed || !dropped.empty()) loadedWhole_ = false;
-    ShowRead(prompter_, result, kSdoPdoNotFound, kSdoPdoReadError);
+    for (std::size_t r = 0; r < file.rows.size(); ++r) {
+        const canopen::StoredEntry& e = file.rows[r];
+        if (!Attach(e.side, e.pdo, {e.index, e.subindex, e.poscomp}))
+            dropped.push_back({r + 1, canopen::Nrpdo(e.side, e.pdo)});
+    }
+    ShowRead(file.read, Messages(kSdoPdoNotFound, kSdoPdoReadError));
     // Such rows have no PDO to be shown under, and the next "OK" would erase them unseen.
-    if (!dropped.empty())
+    if (!dropped.empty()) {
+        NoteUnread(FilePath(), dropped.front().row);
         prompter_.Message(DroppedText("Stored entries that name a PDO rpdodef.xml does not list are not "
                                       "shown, and \"OK\" will leave them out of sdopdo.xml:",
                                       "row", dropped));
+    }
 }
 
 std::string StoredPdoForm::DroppedText(const char* lead, const char* rowName,
@@ -182,45 +141,32 @@ std::string StoredPdoForm::Nrpdo(std::size_t side, const TClPdo& pdo) const {
         throw AppError("The PDO " + pdo.cobid + " on page " + Quoted(kPageCaptions[side]) + " is number " +
                        std::to_string(pdo.number) + " of its side, but sdopdo.xml numbers only PDOs 1 to " +
                        std::to_string(kMaxPdoNumber) + ", so its stored entries cannot be kept.");
-    return std::to_string(pdo.number + (side == 1 ? kSideBit : 0));
+    return std::to_string(canopen::Nrpdo(side, pdo.number));
 }
 
-void StoredPdoForm::Save() {
-    struct Item {
-        std::int32_t index;
-        std::int32_t subindex;
-        std::size_t pdo;
-        std::size_t entry;
-    };
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kTableName);
+bool StoredPdoForm::Save() {
+    std::vector<canopen::StoredEntry> entries;
     for (std::size_t side = 0; side < kSideCount; ++side) {
-        const std::vector<TClPdo>& pdos = pdos_[side];
-        std::vector<Item> items;
-        std::vector<std::string> nrpdo(pdos.size());
-        for (std::size_t p = 0; p < pdos.size(); ++p) {
-            if (!pdos[p].sdos.empty()) nrpdo[p] = Nrpdo(side, pdos[p]);
-            for (std::size_t s = 0; s < pdos[p].sdos.size(); ++s) {
-                const TClSdo& sdo = pdos[p].sdos[s];
+        std::vector<canopen::StoredEntry> sideEntries;
+        std::vector<std::array<std::int32_t, 2>> keys;
+        for (const TClPdo& pdo : pdos_[side]) {
+            if (!pdo.sdos.empty()) Nrpdo(side, pdo);
+            for (std::size_t s = 0; s < pdo.sdos.size(); ++s) {
+                const TClSdo& sdo = pdo.sdos[s];
                 auto value = [&](const std::string& text, const char* field) {
                     if (std::optional<std::int32_t> v = IntegerText::Parse(text)) return *v;
                     throw AppError(IntegerText::InvalidMessage(text) + "\nThe " + field + " of " +
-                                   EntryName(side, pdos[p], s) + " must be an integer; nothing was written.");
+                                   EntryName(side, pdo, s) + " must be an integer; nothing was written.");
                 };
-                items.push_back({value(sdo.index, "index"), value(sdo.subindex, "subindex"), p, s});
+                keys.push_back({value(sdo.index, "index"), value(sdo.subindex, "subindex")});
+                sideEntries.push_back({side, pdo.number, sdo.index, sdo.subindex, sdo.poscomp});
             }
         }
-        // Stable, so equal pairs keep PDO order, then entry order.
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            return a.index != b.index ? a.index < b.index : a.subindex < b.subindex;
-        });
-        for (const Item& item : items) {
-            const TClSdo& sdo = pdos[item.pdo].sdos[item.entry];
-            const std::array<std::string, 4> values = {sdo.index, sdo.subindex, nrpdo[item.pdo], sdo.poscomp};
-            grid::AppendRow(root, StoredSchema(), values);
-        }
+        for (std::size_t i : canopen::StoredPdoFileOrder(keys))
+            entries.push_back(std::move(sideEntries[i]));
     }
-    xml::Save(doc, workspace_.state.paths.sdopdo);
+    canopen::WriteStoredPdoFile(FilePath(), entries);
+    return true;
 }
 
 grid::CsvLines StoredPdoForm::ExportLines() const {
@@ -265,9 +211,13 @@ void StoredPdoForm::PrepareImport() {
 
 void StoredPdoForm::TakeRecord(const workbook::Record& record) {
     const std::int32_t nrpdo = canopen::ColumnInteger(record, 3);
+    const int number = canopen::NrpdoNumber(nrpdo);
+    if (number == 0)
+        throw AppError("nrpdo " + std::to_string(nrpdo) + " names PDO number 0; PDOs are numbered from 1");
     TClSdo entry{canopen::ColumnText(record, 1), canopen::ColumnText(record, 2),
                  canopen::ColumnText(record, 4)};
-    if (!Attach(nrpdo, std::move(entry))) skippedRecords_.push_back({record.sheetRow, nrpdo});
+    if (!Attach(canopen::NrpdoSide(nrpdo), number, std::move(entry)))
+        skippedRecords_.push_back({record.sheetRow, nrpdo});
 }
 
 bool StoredPdoForm::ValidateStoredSdo(std::size_t side, const std::string& index, const std::string& subindex,
@@ -345,10 +295,10 @@ void StoredPdoForm::SelectPdo(std::size_t side, int position) {
 void StoredPdoForm::ShowPoscomp(std::size_t side, const std::string& poscomp) {
     Page& page = pages_[side];
     const std::optional<std::int32_t> v = IntegerText::Parse(poscomp);
-    const int msb = v ? (*v >> 4) & 15 : 0, lsb = v ? *v & 15 : 0;
-    if (v && *v >= 0 && *v <= 255 && msb <= 8 && lsb <= 8) {
-        page.msb = msb;
-        page.lsb = lsb;
+    if (v && canopen::ShowablePdoBytes(*v)) {
+        const canopen::PdoBytes bytes = canopen::UnpackPdoBytes(*v);
+        page.msb = bytes.msb;
+        page.lsb = bytes.lsb;
         return;
     }
     page.msb = 0;
@@ -373,7 +323,7 @@ void StoredPdoForm::SelectEntry(std::size_t side, int position) {
 
 TClSdo StoredPdoForm::TypedEntry(std::size_t side) const {
     const Page& page = pages_[side];
-    return {page.index, page.subindex, std::to_string(page.msb * 16 + page.lsb)};
+    return {page.index, page.subindex, std::to_string(canopen::PackPdoBytes({page.msb, page.lsb}))};
 }
 
 bool StoredPdoForm::NewEntry(std::size_t side) {
@@ -420,9 +370,9 @@ bool StoredPdoForm::PasteEntry(std::size_t side) {
     }
     page.index = page.clipboard->index;
     page.subindex = page.clipboard->subindex;
-    const std::int32_t poscomp = IntegerText::Strict(page.clipboard->poscomp);
-    page.lsb = poscomp & 15;
-    page.msb = (poscomp >> 4) & 15;
+    const canopen::PdoBytes bytes = canopen::UnpackPdoBytes(IntegerText::Strict(page.clipboard->poscomp));
+    page.lsb = bytes.lsb;
+    page.msb = bytes.msb;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "canopen/TableTransfer.h"
+#include "canopen/EditorBase.h"
+#include "canopen/StoredPdoFile.h"
 
 #include <array>
 #include <cstddef>
@@ -38,15 +39,14 @@ struct TClPdo {
 // sdopdo.xml. Side 0 is page "Can0" (controls A), side 1 page "Can1" (controls B).
 class StoredPdoForm : public canopen::EditorBase {
 public:
-    static constexpr const char* kTableName = "sdopdo";
+    static constexpr const char* kTableName = canopen::kStoredPdoRoot;
     static constexpr const char* kCaption = "Define Store PDO";
-    static constexpr std::size_t kSideCount = 2;
-    static constexpr std::array<const char*, kSideCount> kPageCaptions = {"Can0", "Can1"};
+    static constexpr std::size_t kSideCount = canopen::kStoredPdoSides;
+    static constexpr std::array<const char*, kSideCount> kPageCaptions = canopen::kStoredPdoSideNames;
     // The items of the four radio groups.
     static constexpr std::array<const char*, 9> kByteItems = {"none", "B1", "B2", "B3", "B4",
                                                               "B5",   "B6", "B7", "B8"};
-    // nrpdo holds the side in bit 7 and the PDO number in the seven bits below.
-    static constexpr int kMaxPdoNumber = 127;
+    static constexpr int kMaxPdoNumber = canopen::kMaxPdoNumber;
 
     static constexpr const char* kSdoNotFound = "File SDO XML not found";
     static constexpr const char* kSdoReadError = "Error in reading file SDO XML";
@@ -73,16 +73,17 @@ public:
     StoredPdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
 
     const char* TableName() const override { return kTableName; }
+    std::filesystem::path FilePath() const override;
 
     // Both sides without PDOs (and so without stored entries).
     void ResetStoredPdoLists();
     // Each showing: clears the pages, then reads sdo.xml, rpdodef.xml and sdopdo.xml in this order,
     // each with its own message when missing or unreadable; a failed file does not stop the next.
     void Load() override;
-    // "OK" and project creation: writes every stored entry, each side ascending by (index, subindex).
-    // Throws AppError, naming the entry, for an index or subindex that is no integer, and when the file
-    // cannot be written; nothing is written then.
-    void Save() override;
+    // "OK": writes every stored entry, each side ascending by (index, subindex). Throws AppError, naming
+    // the entry, for an index or subindex that is no integer, and when the file cannot be written;
+    // nothing is written then.
+    bool Save() override;
 
     // Accepts the (index, subindex) pair for the side unless it is a virtual index of the side's SDO
     // access entries or stored under any PDO of the side, the entry at (pdoPosition, entryPosition)
@@ -131,7 +132,6 @@ public:
     void PrepareImport() override;
     void TakeRecord(const workbook::Record& record) override;
 
-
 private:
     struct Dropped {
         std::size_t row; // sheet row, or file row from 1
@@ -141,8 +141,8 @@ private:
     void ReadSdoAccess();
     void ReadPdos();
     void ReadStoredEntries();
-    // Appends the entry to the PDO that nrpdo names; false when the side has no such PDO.
-    bool Attach(std::int32_t nrpdo, TClSdo entry);
+    // Appends the entry to the PDO of the side with that number; false when the side has no such PDO.
+    bool Attach(std::size_t side, int number, TClSdo entry);
     void ClearPage(Page& page);
     void ShowPoscomp(std::size_t side, const std::string& poscomp);
     // The edits and bytes as an entry; throws AppError for an index or subindex that is no integer.

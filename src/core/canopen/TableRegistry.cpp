@@ -6,7 +6,6 @@
 #include "canopen/SdoForm.h"
 #include "canopen/StoredPdoForm.h"
 #include "workspace/ProjectLayout.h"
-#include "xmlfile/XmlFile.h"
 
 #include <algorithm>
 
@@ -19,25 +18,26 @@ std::unique_ptr<EditorBase> Make(Workspace& workspace, Prompter& prompter, Choos
     return std::make_unique<Form>(workspace, prompter, chooser);
 }
 
-template <class Form> void WriteEmpty(const std::filesystem::path& file) {
-    xml::WriteFile(file, Form::kTableName, [](pugi::xml_node) {});
+// A table's empty file, written by its codec.
+template <auto Write> void WriteEmpty(const std::filesystem::path& file) {
+    Write(file, {});
 }
 
-template <class Form>
+template <class Form, auto Write>
 TableKind Row(const char* fileName, int defaultFileStep, std::vector<const char*> alsoReads = {}) {
-    return {Form::kTableName,  fileName,        Form::kCaption,      &Make<Form>,
-            &WriteEmpty<Form>, defaultFileStep, std::move(alsoReads)};
+    return {Form::kTableName,   fileName,        Form::kCaption,      &Make<Form>,
+            &WriteEmpty<Write>, defaultFileStep, std::move(alsoReads)};
 }
 
 } // namespace
 
 const std::vector<TableKind>& Tables() {
     static const std::vector<TableKind> tables = {
-        Row<SdoForm>(layout::kSdo, 1),
-        Row<PdoForm>(layout::kRpdoDef, 4),
-        Row<EmcyForm>(layout::kEmcyDef, 2),
-        Row<EmcyWordForm>(layout::kEmcyWord, 3),
-        Row<StoredPdoForm>(layout::kSdoPdo, 5, {layout::kSdo, layout::kRpdoDef}),
+        Row<SdoForm, WriteSdoFile>(layout::kSdo, 1),
+        Row<PdoForm, WritePdoFile>(layout::kRpdoDef, 4),
+        Row<EmcyForm, WriteEmcyFile>(layout::kEmcyDef, 2),
+        Row<EmcyWordForm, WriteEmcyWordFile>(layout::kEmcyWord, 3),
+        Row<StoredPdoForm, WriteStoredPdoFile>(layout::kSdoPdo, 5, {layout::kSdo, layout::kRpdoDef}),
     };
     return tables;
 }

@@ -65,18 +65,6 @@ bool ImportFromWorkbook(Chooser& chooser, Prompter& prompter, const std::filesys
     return true;
 }
 
-bool EditorBase::Ok() {
-    return RunReported(prompter_, [this] { Save(); });
-}
-
-void EditorBase::Export() {
-    TableExport(workspace_.state.projectFolder, TableName(), ExportLines());
-}
-
-bool EditorBase::Import() {
-    return ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, TableName(), *this);
-}
-
 std::string ImportMessage(const ImportReport& report, const std::filesystem::path& workbook,
                           std::string_view tableName) {
     if (!report.sheetFound)

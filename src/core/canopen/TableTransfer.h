@@ -41,51 +41,6 @@ public:
     virtual std::string SkippedRecordsMessage() const { return {}; }
 };
 
-// What every CANopen table editor offers, so the desktop program and the command line drive them alike.
-class TableEditor : public ImportTarget {
-public:
-    // The table's name: its file's root element, its sheet and its export file's base name.
-    virtual const char* TableName() const = 0;
-    // As the window is shown: replaces the editor's content by its project file.
-    virtual void Load() = 0;
-    // As "OK" and project creation: writes the project file; throws AppError when it cannot.
-    virtual void Save() = 0;
-    // As "Export": writes the table's export file into the project folder; throws AppError.
-    virtual void Export() = 0;
-
-    // After Load: false when a file could not be read to its end, or the editor passed over entries of
-    // its file (and said so), so an export or a save would lack them. A missing file counts as read.
-    bool LoadedWhole() const { return loadedWhole_; }
-
-protected:
-    bool loadedWhole_ = true;
-};
-
-// What the table editors share: the project they work on, their ports, and "OK", "Export" and
-// "Import" built on their own Save, export lines and import steps.
-class EditorBase : public TableEditor {
-public:
-    // "OK": Save, its failure reported; true when the window may close.
-    bool Ok();
-    // "Export": writes the export lines into the table's export file; throws AppError when it cannot.
-    void Export() override;
-    virtual grid::CsvLines ExportLines() const = 0;
-    // "Import": replaces the content by the table's sheet of a chosen workbook, telling the user of
-    // records not taken; false when the user cancelled.
-    virtual bool Import();
-
-    // The page in front; the window shows it when it opens and keeps it up to date.
-    std::size_t currentPage;
-
-protected:
-    EditorBase(Workspace& workspace, Prompter& prompter, Chooser& chooser, std::size_t firstPage)
-        : currentPage(firstPage), workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
-
-    Workspace& workspace_;
-    Prompter& prompter_;
-    Chooser& chooser_;
-};
-
 // How an import ended.
 struct ImportReport {
     bool sheetFound = false;

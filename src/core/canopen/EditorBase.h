@@ -1,0 +1,85 @@
+#pragma once
+
+#include "canopen/TableFile.h"
+#include "canopen/TableTransfer.h"
+#include "grid/Csv.h"
+#include "xmlfile/XmlFile.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zantor {
+class Chooser;
+class Prompter;
+class Workspace;
+} // namespace zantor
+
+namespace zantor::canopen {
+
+// What every CANopen table editor offers, so the desktop program and the command line drive them alike.
+class TableEditor : public ImportTarget {
+public:
+    // The table's name: its file's root element, its sheet and its export file's base name.
+    virtual const char* TableName() const = 0;
+    // The project file Save writes.
+    virtual std::filesystem::path FilePath() const = 0;
+    // As the window is shown: replaces the editor's content by its project file.
+    virtual void Load() = 0;
+    // As "OK": writes the project file; false when the user chose, when asked, to write nothing.
+    // Throws AppError when it cannot.
+    virtual bool Save() = 0;
+    // As "Export": writes the table's export file into the project folder; throws AppError.
+    virtual void Export() = 0;
+
+    // After Load: false when a file could not be read to its end, or the editor passed over entries of
+    // its file (and said so), so an export or a save would lack them. A missing file counts as read.
+    bool LoadedWhole() const { return !unread_; }
+
+protected:
+    // The first file of the last load that was not read whole, and the first row of it not read.
+    struct Unread {
+        std::filesystem::path file;
+        std::size_t row;
+    };
+    std::optional<Unread> unread_;
+};
+
+// What the table editors share: the project they work on, their ports, the page in front, "OK",
+// "Export" and "Import" built on their own Save, export lines and import steps.
+class EditorBase : public TableEditor {
+public:
+    // "OK": Save, its failure reported; true when the window may close. When the last load did not
+    // read every row, asks first, naming the first row not read; "No" writes nothing.
+    bool Ok();
+    // The question "OK" asks; empty when the last load read everything.
+    std::string UnreadQuestion() const;
+    // "Export": writes the export lines into the table's export file; throws AppError when it cannot.
+    void Export() override;
+    virtual grid::CsvLines ExportLines() const = 0;
+    // "Import": replaces the content by the table's sheet of a chosen workbook, telling the user of
+    // records not taken; false when the user cancelled.
+    virtual bool Import();
+
+    // The page in front; the window shows it when it opens and keeps it up to date.
+    std::size_t currentPage;
+
+protected:
+    EditorBase(Workspace& workspace, Prompter& prompter, Chooser& chooser, std::size_t firstPage)
+        : currentPage(firstPage), workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
+
+    // Every load starts here: what the last one left unread is forgotten.
+    void BeginLoad() { unread_.reset(); }
+    // Tells the user how a file read ended (nothing, the not-found or the reading-error message) and
+    // remembers the first file of the load that was not read whole.
+    void ShowRead(const FileRead& read, const xml::ReadMessages& messages);
+    // Remembers a row the editor itself passed over, unless an earlier file of the load was not read whole.
+    void NoteUnread(const std::filesystem::path& file, std::size_t row);
+
+    Workspace& workspace_;
+    Prompter& prompter_;
+    Chooser& chooser_;
+};
+
+} // namespace zantor::canopen

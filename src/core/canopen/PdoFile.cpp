@@ -1,0 +1,77 @@
+#include "canopen/PdoFile.h"
+
+#include "canopen/SaveOrder.h"
+#include "platform/AtomicFile.h"
+#include "text/IntegerText.h"
+
+namespace zantor::canopen {
+
+namespace {
+
+constexpr std::int32_t kFromCan0Bit = 2;
+constexpr std::int32_t kBypassBit = 1;
+
+// The file's attribute order; en_bypass stands third.
+const grid::Schema& EntrySchema() {
+    static const grid::Schema schema =
+        AttributeSchema({"cobid", "id_dev_orig", "en_bypass", "posind", "n_tpdo"});
+    return schema;
+}
+
+const grid::Schema& KeySchema() {
+    static const grid::Schema schema = AttributeSchema({"en_bypass", "cobid"});
+    return schema;
+}
+
+} // namespace
+
+std::int32_t EnBypass(std::size_t direction, bool bypass) {
+    return (direction == 0 ? kFromCan0Bit : 0) + (bypass ? kBypassBit : 0);
+}
+
+std::size_t PdoDirection(std::int32_t enBypass) {
+    return (enBypass & kFromCan0Bit) ? 0 : 1;
+}
+
+bool PdoBypass(std::int32_t enBypass) {
+    return (enBypass & kBypassBit) != 0;
+}
+
+TableRows<PdoEntry> ReadPdoFile(const std::filesystem::path& file, PdoRead what) {
+    TableRows<PdoEntry> table;
+    const bool keys = what == PdoRead::Keys;
+    table.read =
+        ReadTableFile(file, kPdoRoot, keys ? KeySchema() : EntrySchema(), [&](const grid::RowRecord& row) {
+            const std::int32_t enBypass = IntegerText::Strict(row.values[keys ? 0 : 2]);
+            PdoEntry entry;
+            entry.direction = PdoDirection(enBypass);
+            entry.bypass = PdoBypass(enBypass);
+            if (keys) {
+                entry.fields[PdoEntry::Cobid] = row.values[1];
+            } else {
+                entry.fields = {row.values[0], row.values[1], row.values[3], row.values[4]};
+            }
+            table.rows.push_back(std::move(entry));
+        });
+    return table;
+}
+
+std::vector<std::size_t> PdoFileOrder(const std::vector<std::int32_t>& cobids) {
+    return AscendingLaterFirst(cobids);
+}
+
+std::string SerializePdo(const std::vector<PdoEntry>& entries) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(entries.size());
+    for (const PdoEntry& e : entries)
+        rows.push_back({e.fields[PdoEntry::Cobid], e.fields[PdoEntry::IdDevOrig],
+                        std::to_string(EnBypass(e.direction, e.bypass)), e.fields[PdoEntry::Posind],
+                        e.fields[PdoEntry::NTpdo]});
+    return SerializeTable(kPdoRoot, EntrySchema(), rows);
+}
+
+void WritePdoFile(const std::filesystem::path& file, const std::vector<PdoEntry>& entries) {
+    WriteFileAtomic(file, SerializePdo(entries));
+}
+
+} // namespace zantor::canopen

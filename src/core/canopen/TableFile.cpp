@@ -1,0 +1,57 @@
+#include "canopen/TableFile.h"
+
+#include "platform/AppError.h"
+
+#include <algorithm>
+
+namespace zantor::canopen {
+
+std::optional<std::size_t> FileRead::FirstUnread() const {
+    std::optional<std::size_t> first = stopRow;
+    if (!passedOver.empty()) first = std::min(first.value_or(passedOver.front()), passedOver.front());
+    // A file that did not even parse has no row read.
+    if (Failed() && !first) first = 1;
+    return first;
+}
+
+grid::Schema AttributeSchema(std::initializer_list<const char*> names) {
+    grid::Schema schema;
+    for (const char* name : names)
+        schema.columns.push_back({.title = name, .attribute = name});
+    return schema;
+}
+
+grid::Schema AttributeSchema(std::span<const std::string> names) {
+    grid::Schema schema;
+    for (const std::string& name : names)
+        schema.columns.push_back({.title = name, .attribute = name});
+    return schema;
+}
+
+FileRead ReadTableFile(const std::filesystem::path& file, const char* root, const grid::Schema& schema,
+                       const std::function<void(const grid::RowRecord& row)>& take) {
+    FileRead read;
+    read.file = file;
+    read.result = xml::ReadFile(file, [&](pugi::xml_node element) {
+        std::optional<grid::ReadStop> stop = grid::ReadRows(element, schema, [&](const grid::RowRecord& row) {
+            if (row.Complete()) take(row);
+            return true;
+        });
+        if (stop) {
+            read.stopRow = stop->position + 1;
+            throw AppError(grid::DescribeStop(*stop, root));
+        }
+    });
+    return read;
+}
+
+std::string SerializeTable(const char* root, const grid::Schema& schema,
+                           const std::vector<std::vector<std::string>>& rows) {
+    pugi::xml_document doc;
+    pugi::xml_node node = doc.append_child(root);
+    for (const std::vector<std::string>& values : rows)
+        grid::AppendRow(node, schema, values);
+    return xml::Serialize(doc);
+}
+
+} // namespace zantor::canopen
