@@ -32,6 +32,10 @@ std::vector<std::size_t> DirectionTablesEditor::FilledRows(std::size_t direction
     return rows;
 }
 
+std::size_t DirectionTablesEditor::EntryCount() const {
+    return FilledRows(0).size() + FilledRows(1).size();
+}
+
 grid::CsvLines DirectionTablesEditor::ExportLines() const {
     grid::CsvLines lines;
     for (std::size_t d = 0; d < kDirectionCount; ++d) {

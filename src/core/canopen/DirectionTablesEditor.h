@@ -24,6 +24,8 @@ public:
     grid::CsvLines ExportLines() const override;
 
     void ClearForImport() override;
+    // The filled rows of both grids.
+    std::size_t EntryCount() const override;
 
 protected:
     DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser, grid::Schema schema,

@@ -32,6 +32,8 @@ public:
     virtual bool Save() = 0;
     // As "Export": writes the table's export file into the project folder; throws AppError.
     virtual void Export() = 0;
+    // The entries the editor holds, of both pages.
+    virtual std::size_t EntryCount() const = 0;
 
     // After Load: false when a file could not be read to its end, or the editor passed over entries of
     // its file (and said so), so an export or a save would lack them. A missing file counts as read.

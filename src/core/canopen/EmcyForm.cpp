@@ -15,6 +15,10 @@ void EmcyForm::ClearAll() {
     pages_ = {};
 }
 
+std::size_t EmcyForm::EntryCount() const {
+    return pages_[0].entries.size() + pages_[1].entries.size();
+}
+
 std::filesystem::path EmcyForm::FilePath() const {
     return workspace_.state.paths.emcydef;
 }

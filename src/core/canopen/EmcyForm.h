@@ -89,6 +89,7 @@ public:
     bool Save() override;
     const char* TableName() const override { return kTableName; }
     std::filesystem::path FilePath() const override;
+    std::size_t EntryCount() const override;
     grid::CsvLines ExportLines() const override;
     // "Import": replaces both lists by a workbook's "emcydef" sheet; false when the user cancelled.
     bool Import() override;

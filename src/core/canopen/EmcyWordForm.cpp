@@ -41,6 +41,10 @@ void EmcyWordForm::Append(std::size_t list, TClWEmcy word, std::string label) {
     pages_[list].labels.push_back(std::move(label));
 }
 
+std::size_t EmcyWordForm::EntryCount() const {
+    return pages_[0].words.size() + pages_[1].words.size();
+}
+
 std::filesystem::path EmcyWordForm::FilePath() const {
     return workspace_.state.paths.emcyword;
 }

@@ -69,6 +69,7 @@ public:
     bool Save() override;
     const char* TableName() const override { return kTableName; }
     std::filesystem::path FilePath() const override;
+    std::size_t EntryCount() const override;
     grid::CsvLines ExportLines() const override;
 
     void BeginImport() override { skippedRecords_.clear(); }

@@ -60,6 +60,14 @@ std::vector<std::string> StoredPdoForm::PdoLabels(std::size_t side) const {
     return labels;
 }
 
+std::size_t StoredPdoForm::EntryCount() const {
+    std::size_t count = 0;
+    for (const std::vector<TClPdo>& side : pdos_)
+        for (const TClPdo& pdo : side)
+            count += pdo.sdos.size();
+    return count;
+}
+
 std::filesystem::path StoredPdoForm::FilePath() const {
     return workspace_.state.paths.sdopdo;
 }

@@ -74,6 +74,8 @@ public:
 
     const char* TableName() const override { return kTableName; }
     std::filesystem::path FilePath() const override;
+    // The stored entries of every PDO of both sides.
+    std::size_t EntryCount() const override;
 
     // Both sides without PDOs (and so without stored entries).
     void ResetStoredPdoLists();
