@@ -85,7 +85,7 @@ TEST(WriteFileAtomic, AMissingFolderIsReportedWithThePath) {
     }
 }
 
-TEST(WriteFilesAtomic, AFailurePartWayKeepsTheFilesBeforeAndLeavesTheRestAsTheyWere) {
+TEST(WriteFilesAtomic, AFailurePartWayLeavesEveryFileAsItWas) {
     test::TempDir dir;
     for (const char* name : {"bank1.bin", "bank2.bin", "bank3.bin"})
         test::WriteText(dir / name, std::string("old ") + name);
@@ -99,7 +99,7 @@ TEST(WriteFilesAtomic, AFailurePartWayKeepsTheFilesBeforeAndLeavesTheRestAsTheyW
     } catch (const AppError& e) {
         EXPECT_NE(std::string(e.what()).find((dir / "bank2.bin").string()), std::string::npos) << e.what();
     }
-    EXPECT_EQ(test::ReadText(dir / "bank1.bin"), "new 1");
+    EXPECT_EQ(test::ReadText(dir / "bank1.bin"), "old bank1.bin") << "a set of files is written as one";
     EXPECT_EQ(test::ReadText(dir / "bank2.bin"), "old bank2.bin");
     EXPECT_EQ(test::ReadText(dir / "bank3.bin"), "old bank3.bin");
     EXPECT_EQ(EntriesIn(dir.path()), 3u) << "no temporary file is left behind";

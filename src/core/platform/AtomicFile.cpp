@@ -119,22 +119,32 @@ void Discard(TempFile& temp) {
     temp.fd = -1;
 }
 
-// Flushes the temporary file and renames it over the file it replaces; returns the errno of a failure.
-int Commit(TempFile& temp) {
-    int fd = temp.fd;
+// Flushes the temporary file and closes it; returns the errno of a failure, the file then removed.
+int Flush(TempFile& temp) {
+    const int fd = temp.fd;
     temp.fd = -1;
-    if (::fdatasync(fd) != 0) {
-        int err = errno;
+    if (::fdatasync(fd) != 0 || ::close(fd) != 0) {
+        const int err = errno;
         ::close(fd);
         ::unlink(temp.path.c_str());
         return err;
     }
-    if (::close(fd) != 0 || std::rename(temp.path.c_str(), temp.target.c_str()) != 0) {
-        int err = errno;
+    return 0;
+}
+
+// Renames the flushed temporary file over the file it replaces; returns the errno of a failure.
+int Rename(const TempFile& temp) {
+    if (std::rename(temp.path.c_str(), temp.target.c_str()) != 0) {
+        const int err = errno;
         ::unlink(temp.path.c_str());
         return err;
     }
     return 0;
+}
+
+int Commit(TempFile& temp) {
+    if (int err = Flush(temp); err != 0) return err;
+    return Rename(temp);
 }
 
 } // namespace
@@ -153,22 +163,31 @@ void WriteRunsAtomic(const std::filesystem::path& target, std::span<const std::s
 void WriteFilesAtomic(std::span<const FileBytes> files) {
     std::random_device rd;
     std::vector<TempFile> temps(files.size());
-    std::size_t written = 0;
-    int writeError = 0;
-    for (; written < files.size(); ++written) {
-        writeError =
-            WriteTemp(files[written].target, std::span<const std::string_view>(&files[written].bytes, 1), rd,
-                      temps[written]);
-        if (writeError != 0) break;
+    // Every file is written and flushed before the first rename, so a failure up to there leaves
+    // every target as it was.
+    auto fail = [&](std::size_t failed, int err) {
+        for (TempFile& temp : temps) {
+            Discard(temp);
+            // A flushed one is closed already but still on disk.
+            if (!temp.path.empty()) ::unlink(temp.path.c_str());
+        }
+        ThrowCannotCreate(files[failed].target, err);
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string_view bytes = files[i].bytes;
+        if (int err = WriteTemp(files[i].target, std::span<const std::string_view>(&bytes, 1), rd, temps[i]);
+            err != 0)
+            fail(i, err);
     }
-    for (std::size_t i = 0; i < written; ++i) {
-        if (int err = Commit(temps[i]); err != 0) {
-            for (std::size_t later = i + 1; later < written; ++later)
-                Discard(temps[later]);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (int err = Flush(temps[i]); err != 0) fail(i, err);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (int err = Rename(temps[i]); err != 0) {
+            for (std::size_t later = i + 1; later < files.size(); ++later)
+                ::unlink(temps[later].path.c_str());
             ThrowCannotCreate(files[i].target, err);
         }
     }
-    if (writeError != 0) ThrowCannotCreate(files[written].target, writeError);
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {

@@ -23,10 +23,10 @@ struct FileBytes {
     std::string_view bytes;
 };
 
-// Writes each file as WriteFileAtomic does, in order, but starts all the disk writes before
-// waiting for the first, so a set of files costs about one wait. On a failure the files before
-// the failing one are in place, it and the later ones are left as they were, and the failing
-// file's AppError is thrown.
+// Writes a set of files as one: each is written whole beside its target and flushed, all the disk
+// writes started before waiting for the first (so the set costs about one wait), and only then are
+// they renamed over their targets. A failure while writing or flushing leaves every target as it was
+// and throws the failing file's AppError.
 void WriteFilesAtomic(std::span<const FileBytes> files);
 
 // Reads a whole file; throws AppError when it cannot be opened or read.
