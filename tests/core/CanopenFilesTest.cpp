@@ -22,17 +22,17 @@ TEST(CanopenFiles, DirectionBitsEncodeAndDecode) {
     } const cases[] = {{0, false, 0, 2}, {0, true, 16, 3}, {1, false, 1, 0}, {1, true, 17, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.direction) + (c.flag ? " set" : " clear"));
-        EXPECT_EQ(SdoConf(c.direction, c.flag), c.conf);
-        EXPECT_EQ(SdoDirection(c.conf), c.direction);
-        EXPECT_EQ(SdoRw(c.conf), c.flag);
-        EXPECT_EQ(EnBypass(c.direction, c.flag), c.enBypass);
-        EXPECT_EQ(PdoDirection(c.enBypass), c.direction);
-        EXPECT_EQ(PdoBypass(c.enBypass), c.flag);
+        EXPECT_EQ(kConf.Encode(c.direction, c.flag), c.conf);
+        EXPECT_EQ(kConf.Direction(c.conf), c.direction);
+        EXPECT_EQ(kConf.Flag(c.conf), c.flag);
+        EXPECT_EQ(kEnBypass.Encode(c.direction, c.flag), c.enBypass);
+        EXPECT_EQ(kEnBypass.Direction(c.enBypass), c.direction);
+        EXPECT_EQ(kEnBypass.Flag(c.enBypass), c.flag);
     }
     // Other bits are read past.
-    EXPECT_EQ(SdoDirection(2), 0u);
-    EXPECT_EQ(PdoDirection(6), 0u);
-    EXPECT_FALSE(PdoBypass(6));
+    EXPECT_EQ(kConf.Direction(2), 0u);
+    EXPECT_EQ(kEnBypass.Direction(6), 0u);
+    EXPECT_FALSE(kEnBypass.Flag(6));
 }
 
 TEST(CanopenFiles, NrpdoHoldsTheSideAboveTheNumberAndPoscompTheBytes) {

@@ -3,9 +3,10 @@
 namespace zantor::canopen {
 
 DirectionTablesEditor::DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser,
-                                             grid::Schema schema, std::size_t entryRows,
-                                             std::size_t flagColumn)
-    : EditorBase(workspace, prompter, chooser, 1), flagColumn_(flagColumn), entryRows_(entryRows) {
+                                             const char* tableName, const char* fileName, grid::Schema schema,
+                                             std::size_t entryRows, std::size_t flagColumn)
+    : EditorBase(workspace, prompter, chooser, tableName, fileName, 1), flagColumn_(flagColumn),
+      entryRows_(entryRows) {
     for (grid::Table& table : tables_)
         table = grid::Table(schema);
 }

@@ -28,8 +28,9 @@ public:
     std::size_t EntryCount() const override;
 
 protected:
-    DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser, grid::Schema schema,
-                          std::size_t entryRows, std::size_t flagColumn);
+    DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser, const char* tableName,
+                          const char* fileName, grid::Schema schema, std::size_t entryRows,
+                          std::size_t flagColumn);
 
     // The flag column's field in the export file for a grid cell (or title) of a direction.
     virtual std::string ExportedFlag(std::size_t direction, const std::string& cell) const = 0;

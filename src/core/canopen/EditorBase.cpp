@@ -35,6 +35,10 @@ void EditorBase::NoteUnread(const std::filesystem::path& file, std::size_t row) 
     }
 }
 
+std::filesystem::path EditorBase::ProjectFile(const char* name) const {
+    return workspace_.state.projectFolder + "/" + name;
+}
+
 void EditorBase::Export() {
     TableExport(workspace_.state.projectFolder, TableName(), ExportLines());
 }

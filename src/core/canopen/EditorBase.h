@@ -18,48 +18,36 @@ class Workspace;
 
 namespace zantor::canopen {
 
-// What every CANopen table editor offers, so the desktop program and the command line drive them alike.
-class TableEditor : public ImportTarget {
+// What every CANopen table editor offers, so the desktop program and the command line drive them alike:
+// the project they work on, their ports, the page in front, "OK", "Export" and "Import" built on their
+// own Load, Save, export lines and import steps.
+class EditorBase : public ImportTarget {
 public:
     // The table's name: its file's root element, its sheet and its export file's base name.
-    virtual const char* TableName() const = 0;
+    const char* TableName() const { return tableName_; }
     // The project file Save writes.
-    virtual std::filesystem::path FilePath() const = 0;
+    std::filesystem::path FilePath() const { return ProjectFile(fileName_); }
+
     // As the window is shown: replaces the editor's content by its project file.
     virtual void Load() = 0;
     // As "OK": writes the project file; false when the user chose, when asked, to write nothing.
     // Throws AppError when it cannot.
     virtual bool Save() = 0;
-    // As "Export": writes the table's export file into the project folder; throws AppError.
-    virtual void Export() = 0;
     // The entries the editor holds, of both pages.
     virtual std::size_t EntryCount() const = 0;
+    virtual grid::CsvLines ExportLines() const = 0;
 
     // After Load: false when a file could not be read to its end, or the editor passed over entries of
     // its file (and said so), so an export or a save would lack them. A missing file counts as read.
     bool LoadedWhole() const { return !unread_; }
 
-protected:
-    // The first file of the last load that was not read whole, and the first row of it not read.
-    struct Unread {
-        std::filesystem::path file;
-        std::size_t row;
-    };
-    std::optional<Unread> unread_;
-};
-
-// What the table editors share: the project they work on, their ports, the page in front, "OK",
-// "Export" and "Import" built on their own Save, export lines and import steps.
-class EditorBase : public TableEditor {
-public:
     // "OK": Save, its failure reported; true when the window may close. When the last load did not
     // read every row, asks first, naming the first row not read; "No" writes nothing.
     bool Ok();
     // The question "OK" asks; empty when the last load read everything.
     std::string UnreadQuestion() const;
     // "Export": writes the export lines into the table's export file; throws AppError when it cannot.
-    void Export() override;
-    virtual grid::CsvLines ExportLines() const = 0;
+    void Export();
     // "Import": replaces the content by the table's sheet of a chosen workbook, telling the user of
     // records not taken; false when the user cancelled.
     virtual bool Import();
@@ -68,9 +56,13 @@ public:
     std::size_t currentPage;
 
 protected:
-    EditorBase(Workspace& workspace, Prompter& prompter, Chooser& chooser, std::size_t firstPage)
-        : currentPage(firstPage), workspace_(workspace), prompter_(prompter), chooser_(chooser) {}
+    EditorBase(Workspace& workspace, Prompter& prompter, Chooser& chooser, const char* tableName,
+               const char* fileName, std::size_t firstPage)
+        : currentPage(firstPage), workspace_(workspace), prompter_(prompter), chooser_(chooser),
+          tableName_(tableName), fileName_(fileName) {}
 
+    // A file of the open project.
+    std::filesystem::path ProjectFile(const char* name) const;
     // Every load starts here: what the last one left unread is forgotten.
     void BeginLoad() { unread_.reset(); }
     // Tells the user how a file read ended (nothing, the not-found or the reading-error message) and
@@ -82,6 +74,16 @@ protected:
     Workspace& workspace_;
     Prompter& prompter_;
     Chooser& chooser_;
+
+private:
+    // The first file of the last load that was not read whole, and the first row of it not read.
+    struct Unread {
+        std::filesystem::path file;
+        std::size_t row;
+    };
+    std::optional<Unread> unread_;
+    const char* tableName_;
+    const char* fileName_;
 };
 
 } // namespace zantor::canopen

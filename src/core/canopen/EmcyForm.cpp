@@ -9,7 +9,7 @@
 namespace zantor {
 
 EmcyForm::EmcyForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : EditorBase(workspace, prompter, chooser, 0) {}
+    : EditorBase(workspace, prompter, chooser, kTableName, kFileName, 0) {}
 
 void EmcyForm::ClearAll() {
     pages_ = {};
@@ -17,10 +17,6 @@ void EmcyForm::ClearAll() {
 
 std::size_t EmcyForm::EntryCount() const {
     return pages_[0].entries.size() + pages_[1].entries.size();
-}
-
-std::filesystem::path EmcyForm::FilePath() const {
-    return workspace_.state.paths.emcydef;
 }
 
 void EmcyForm::Load() {

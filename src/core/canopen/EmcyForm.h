@@ -2,6 +2,7 @@
 
 #include "canopen/EditorBase.h"
 #include "canopen/EmcyFile.h"
+#include "workspace/ProjectLayout.h"
 
 #include <array>
 #include <cstddef>
@@ -20,6 +21,7 @@ class Workspace;
 class EmcyForm : public canopen::EditorBase {
 public:
     static constexpr const char* kTableName = canopen::kEmcyRoot;
+    static constexpr const char* kFileName = layout::kEmcyDef;
     static constexpr const char* kCaption = "Set Translate EMCY";
     static constexpr const char* kIndexNotValid = "Index Not Valid";
     static constexpr std::size_t kListCount = 2;
@@ -87,8 +89,6 @@ public:
     // identifiers first. Throws AppError for an identifier that is no integer, and when the file cannot
     // be written; the file is not touched then.
     bool Save() override;
-    const char* TableName() const override { return kTableName; }
-    std::filesystem::path FilePath() const override;
     std::size_t EntryCount() const override;
     grid::CsvLines ExportLines() const override;
     // "Import": replaces both lists by a workbook's "emcydef" sheet; false when the user cancelled.

@@ -29,7 +29,7 @@ std::string PassedOverText(const std::vector<std::size_t>& rows, const std::stri
 } // namespace
 
 EmcyWordForm::EmcyWordForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : EditorBase(workspace, prompter, chooser, 1) {}
+    : EditorBase(workspace, prompter, chooser, kTableName, kFileName, 1) {}
 
 void EmcyWordForm::ClearAll() {
     pages_ = {};
@@ -43,10 +43,6 @@ void EmcyWordForm::Append(std::size_t list, TClWEmcy word, std::string label) {
 
 std::size_t EmcyWordForm::EntryCount() const {
     return pages_[0].words.size() + pages_[1].words.size();
-}
-
-std::filesystem::path EmcyWordForm::FilePath() const {
-    return workspace_.state.paths.emcyword;
 }
 
 void EmcyWordForm::Load() {

@@ -2,6 +2,7 @@
 
 #include "canopen/EditorBase.h"
 #include "canopen/EmcyWordFile.h"
+#include "workspace/ProjectLayout.h"
 
 #include <array>
 #include <cstddef>
@@ -23,6 +24,7 @@ class Workspace;
 class EmcyWordForm : public canopen::EditorBase {
 public:
     static constexpr const char* kTableName = canopen::kEmcyWordRoot;
+    static constexpr const char* kFileName = layout::kEmcyWord;
     static constexpr const char* kCaption = "Define EMCY Word";
     static constexpr const char* kIndexNotValid = "Index Not Valid";
     static constexpr std::size_t kListCount = canopen::kEmcyWordLists;
@@ -67,8 +69,6 @@ public:
     // taken as integers, the later of equal words first. Throws AppError for a key that is no integer,
     // and when the file cannot be written; the file is not touched then.
     bool Save() override;
-    const char* TableName() const override { return kTableName; }
-    std::filesystem::path FilePath() const override;
     std::size_t EntryCount() const override;
     grid::CsvLines ExportLines() const override;
 

@@ -8,9 +8,6 @@ namespace zantor::canopen {
 
 namespace {
 
-constexpr std::int32_t kFromCan0Bit = 2;
-constexpr std::int32_t kBypassBit = 1;
-
 // The file's attribute order; en_bypass stands third.
 const grid::Schema& EntrySchema() {
     static const grid::Schema schema =
@@ -25,18 +22,6 @@ const grid::Schema& KeySchema() {
 
 } // namespace
 
-std::int32_t EnBypass(std::size_t direction, bool bypass) {
-    return (direction == 0 ? kFromCan0Bit : 0) + (bypass ? kBypassBit : 0);
-}
-
-std::size_t PdoDirection(std::int32_t enBypass) {
-    return (enBypass & kFromCan0Bit) ? 0 : 1;
-}
-
-bool PdoBypass(std::int32_t enBypass) {
-    return (enBypass & kBypassBit) != 0;
-}
-
 TableRows<PdoEntry> ReadPdoFile(const std::filesystem::path& file, PdoRead what) {
     TableRows<PdoEntry> table;
     const bool keys = what == PdoRead::Keys;
@@ -44,8 +29,8 @@ TableRows<PdoEntry> ReadPdoFile(const std::filesystem::path& file, PdoRead what)
         ReadTableFile(file, kPdoRoot, keys ? KeySchema() : EntrySchema(), [&](const grid::RowRecord& row) {
             const std::int32_t enBypass = IntegerText::Strict(row.values[keys ? 0 : 2]);
             PdoEntry entry;
-            entry.direction = PdoDirection(enBypass);
-            entry.bypass = PdoBypass(enBypass);
+            entry.direction = kEnBypass.Direction(enBypass);
+            entry.bypass = kEnBypass.Flag(enBypass);
             if (keys) {
                 entry.fields[PdoEntry::Cobid] = row.values[1];
             } else {
@@ -65,7 +50,7 @@ std::string SerializePdo(const std::vector<PdoEntry>& entries) {
     rows.reserve(entries.size());
     for (const PdoEntry& e : entries)
         rows.push_back({e.fields[PdoEntry::Cobid], e.fields[PdoEntry::IdDevOrig],
-                        std::to_string(EnBypass(e.direction, e.bypass)), e.fields[PdoEntry::Posind],
+                        std::to_string(kEnBypass.Encode(e.direction, e.bypass)), e.fields[PdoEntry::Posind],
                         e.fields[PdoEntry::NTpdo]});
     return SerializeTable(kPdoRoot, EntrySchema(), rows);
 }

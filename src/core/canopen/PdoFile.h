@@ -25,10 +25,8 @@ struct PdoEntry {
     bool operator==(const PdoEntry&) const = default;
 };
 
-// en_bypass: bit 1 set for "PDO From Can0 to Can1", bit 0 the flag.
-std::int32_t EnBypass(std::size_t direction, bool bypass);
-std::size_t PdoDirection(std::int32_t enBypass);
-bool PdoBypass(std::int32_t enBypass);
+// en_bypass: bit 1 set for "PDO From Can0 to Can1" (direction 0), bit 0 the flag.
+inline constexpr DirectionAndFlag kEnBypass{2, 0, 1};
 
 enum class PdoRead {
     Entries, // all five attributes

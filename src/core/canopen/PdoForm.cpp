@@ -12,6 +12,9 @@ namespace zantor {
 namespace {
 
 constexpr std::size_t kFlag = static_cast<std::size_t>(PdoForm::Column::EnBypass) - 1;
+// The worksheet's en_bypass: its direction bit has the opposite sense of the file's. The export writes
+// it as two digits, "1" or "0" for the direction, then the flag, which read as decimal set the same bits.
+constexpr canopen::DirectionAndFlag kSheetEnBypass{2, 1, 1};
 // A message names this many entries, then counts the rest.
 constexpr std::size_t kListed = 10;
 
@@ -41,13 +44,9 @@ std::vector<std::string> Cells(const canopen::PdoEntry& e) {
 } // namespace
 
 PdoForm::PdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : DirectionTablesEditor(workspace, prompter, chooser, PdoSchema(), kEntryRows, kFlag) {}
+    : DirectionTablesEditor(workspace, prompter, chooser, kTableName, kFileName, PdoSchema(), kEntryRows,
+                            kFlag) {}
 
-std::filesystem::path PdoForm::FilePath() const {
-    return workspace_.state.paths.rpdodef;
-}
-
-// The export writes the worksheet's form, whose direction bit has the opposite sense.
 std::string PdoForm::ExportedFlag(std::size_t direction, const std::string& cell) const {
     return std::string(direction == 0 ? "0" : "1") + (FlagSet(cell) ? "1" : "0");
 }
@@ -90,7 +89,7 @@ std::vector<canopen::PdoEntry> PdoForm::EntriesInFileOrder() const {
 std::pair<bool, std::optional<std::string>>
 PdoForm::RenumberStoredEntries(const std::vector<canopen::PdoEntry>& pdos) const {
     using namespace canopen;
-    const std::filesystem::path storedFile = workspace_.state.paths.sdopdo;
+    const std::filesystem::path storedFile = ProjectFile(layout::kSdoPdo);
     const TableRows<StoredEntry> stored = ReadStoredPdoFile(storedFile);
     if (stored.rows.empty() && !stored.read.Failed()) return {true, std::nullopt};
     const TableRows<PdoEntry> before = ReadPdoFile(FilePath(), PdoRead::Keys);
@@ -148,7 +147,7 @@ bool PdoForm::Save() {
         return true;
     }
     // One write for both, so no PDO ever stands at a number its stored entries do not name.
-    const FileBytes files[] = {{FilePath(), text}, {workspace_.state.paths.sdopdo, *stored}};
+    const FileBytes files[] = {{FilePath(), text}, {ProjectFile(layout::kSdoPdo), *stored}};
     WriteFilesAtomic(files);
     return true;
 }
@@ -156,9 +155,9 @@ bool PdoForm::Save() {
 void PdoForm::TakeRecord(const workbook::Record& record) {
     const std::int32_t v = canopen::ColumnInteger(record, 3);
     const std::vector<std::string> cells = {canopen::ColumnText(record, 1), canopen::ColumnText(record, 2),
-                                            (v & 1) ? "1" : "0", canopen::ColumnText(record, 4),
-                                            canopen::ColumnText(record, 5)};
-    Append((v & 2) ? 1 : 0, cells);
+                                            kSheetEnBypass.Flag(v) ? "1" : "0",
+                                            canopen::ColumnText(record, 4), canopen::ColumnText(record, 5)};
+    Append(kSheetEnBypass.Direction(v), cells);
 }
 
 } // namespace zantor

@@ -2,6 +2,7 @@
 
 #include "canopen/DirectionTablesEditor.h"
 #include "canopen/PdoFile.h"
+#include "workspace/ProjectLayout.h"
 
 #include <array>
 #include <cstddef>
@@ -20,6 +21,7 @@ public:
     enum class Column { Number, Cobid, IdDevOrig, EnBypass, Posind, NTpdo, Count };
 
     static constexpr const char* kTableName = canopen::kPdoRoot;
+    static constexpr const char* kFileName = layout::kRpdoDef;
     static constexpr const char* kCaption = "Define Translate PDO";
     static constexpr std::size_t kEntryRows = 10;
     // Direction 0 is grid sga, "PDO From Can0 to Can1"; direction 1 is grid sgb.
@@ -28,8 +30,6 @@ public:
 
     PdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
 
-    const char* TableName() const override { return kTableName; }
-    std::filesystem::path FilePath() const override;
     // Each showing: both grids emptied to their entry rows, then filled from rpdodef.xml.
     void Load() override;
     // "OK": writes every entry of both grids, each direction in ascending cobid order. Throws AppError,

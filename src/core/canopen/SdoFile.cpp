@@ -10,9 +10,6 @@ namespace zantor::canopen {
 
 namespace {
 
-constexpr std::int32_t kDirectionBit = 1;
-constexpr std::int32_t kRwBit = 16;
-
 const grid::Schema& EntrySchema() {
     static const grid::Schema schema = [] {
         grid::Schema s = AttributeSchema({"conf"});
@@ -36,26 +33,14 @@ std::uint16_t Key(const std::string& text) {
 
 } // namespace
 
-std::int32_t SdoConf(std::size_t direction, bool rw) {
-    return (rw ? kRwBit : 0) + (direction == 1 ? kDirectionBit : 0);
-}
-
-std::size_t SdoDirection(std::int32_t conf) {
-    return (conf & kDirectionBit) ? 1 : 0;
-}
-
-bool SdoRw(std::int32_t conf) {
-    return (conf & kRwBit) != 0;
-}
-
 TableRows<SdoEntry> ReadSdoFile(const std::filesystem::path& file, SdoRead what) {
     TableRows<SdoEntry> table;
     const grid::Schema& schema = what == SdoRead::Entries ? EntrySchema() : KeySchema();
     table.read = ReadTableFile(file, kSdoRoot, schema, [&](const grid::RowRecord& row) {
         const std::int32_t conf = IntegerText::Strict(row.values[0]);
         SdoEntry entry;
-        entry.direction = SdoDirection(conf);
-        entry.rw = SdoRw(conf);
+        entry.direction = kConf.Direction(conf);
+        entry.rw = kConf.Flag(conf);
         std::copy(row.values.begin() + 1, row.values.end(), entry.fields.begin());
         table.rows.push_back(std::move(entry));
     });
@@ -73,7 +58,7 @@ std::string SerializeSdo(const std::vector<SdoEntry>& entries) {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(entries.size());
     for (const SdoEntry& entry : entries) {
-        std::vector<std::string> values{std::to_string(SdoConf(entry.direction, entry.rw))};
+        std::vector<std::string> values{std::to_string(kConf.Encode(entry.direction, entry.rw))};
         values.insert(values.end(), entry.fields.begin(), entry.fields.end());
         rows.push_back(std::move(values));
     }

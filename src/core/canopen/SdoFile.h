@@ -29,10 +29,8 @@ struct SdoEntry {
 inline constexpr std::array<const char*, SdoEntry::FieldCount> kSdoAttributes = {
     "IndexA", "SubindexA", "devIDB", "IndexB", "SubindexB", "nbyteB", "mnemonico"};
 
-// conf: bit 0 the direction, bit 4 the RW flag. Written only as 0, 16, 1 or 17; other bits are not kept.
-std::int32_t SdoConf(std::size_t direction, bool rw);
-std::size_t SdoDirection(std::int32_t conf);
-bool SdoRw(std::int32_t conf);
+// conf: bit 0 set for direction 1, bit 4 the RW flag; written only as 0, 16, 1 or 17.
+inline constexpr DirectionAndFlag kConf{1, 1, 16};
 
 enum class SdoRead {
     Entries, // every attribute but mnemonico is required (an older file may lack it)

@@ -26,14 +26,11 @@ std::string RwCell(bool rw) {
 } // namespace
 
 SdoForm::SdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : DirectionTablesEditor(workspace, prompter, chooser, SdoSchema(), kEntryRows, 0) {}
-
-std::filesystem::path SdoForm::FilePath() const {
-    return workspace_.state.paths.sdo;
+    : DirectionTablesEditor(workspace, prompter, chooser, kTableName, kFileName, SdoSchema(), kEntryRows, 0) {
 }
 
 std::string SdoForm::ExportedFlag(std::size_t direction, const std::string& cell) const {
-    return std::to_string(canopen::SdoConf(direction, cell == "1"));
+    return std::to_string(canopen::kConf.Encode(direction, cell == "1"));
 }
 
 void SdoForm::Load() {
@@ -71,10 +68,10 @@ bool SdoForm::Save() {
 void SdoForm::TakeRecord(const workbook::Record& record) {
     const std::int32_t conf = canopen::ColumnInteger(record, 1);
     std::vector<std::string> cells(table(0).schema().columns.size());
-    cells[0] = RwCell(canopen::SdoRw(conf));
+    cells[0] = RwCell(canopen::kConf.Flag(conf));
     for (std::size_t c = 1; c < cells.size(); ++c)
         cells[c] = canopen::ColumnText(record, c + 1);
-    Append(canopen::SdoDirection(conf), cells);
+    Append(canopen::kConf.Direction(conf), cells);
 }
 
 } // namespace zantor

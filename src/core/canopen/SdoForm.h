@@ -2,6 +2,7 @@
 
 #include "canopen/DirectionTablesEditor.h"
 #include "canopen/SdoFile.h"
+#include "workspace/ProjectLayout.h"
 
 #include <array>
 #include <cstddef>
@@ -17,6 +18,7 @@ public:
     enum class Column { Number, RW, IndexA, SubindexA, DevIdB, IndexB, SubindexB, NbyteB, Mnemonico, Count };
 
     static constexpr const char* kTableName = canopen::kSdoRoot;
+    static constexpr const char* kFileName = layout::kSdo;
     static constexpr const char* kCaption = "Set SDO Access";
     static constexpr std::size_t kEntryRows = 1500;
     static constexpr std::array<const char*, kDirectionCount> kPageCaptions = {
@@ -29,8 +31,6 @@ public:
 
     SdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
 
-    const char* TableName() const override { return kTableName; }
-    std::filesystem::path FilePath() const override;
     // Each showing: both grids emptied to their entry rows, then filled from sdo.xml.
     void Load() override;
     // "OK": writes every entry of both grids, each direction sorted by (Index, Subindex). Throws

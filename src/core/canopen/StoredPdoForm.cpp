@@ -33,7 +33,7 @@ std::string EntryName(std::size_t side, const TClPdo& pdo, std::size_t entry) {
 } // namespace
 
 StoredPdoForm::StoredPdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
-    : EditorBase(workspace, prompter, chooser, 1) {}
+    : EditorBase(workspace, prompter, chooser, kTableName, kFileName, 1) {}
 
 void StoredPdoForm::ResetStoredPdoLists() {
     for (std::size_t side = 0; side < kSideCount; ++side) {
@@ -68,10 +68,6 @@ std::size_t StoredPdoForm::EntryCount() const {
     return count;
 }
 
-std::filesystem::path StoredPdoForm::FilePath() const {
-    return workspace_.state.paths.sdopdo;
-}
-
 void StoredPdoForm::Load() {
     for (Page& page : pages_) {
         ClearPage(page);
@@ -87,7 +83,7 @@ void StoredPdoForm::ReadSdoAccess() {
     // Emptied whether or not the file is there, so no list of an earlier project is checked against.
     for (std::vector<TClSdo>& list : sdoAccess_)
         list.clear();
-    const auto file = canopen::ReadSdoFile(workspace_.state.paths.sdo, canopen::SdoRead::Keys);
+    const auto file = canopen::ReadSdoFile(ProjectFile(layout::kSdo), canopen::SdoRead::Keys);
     for (const canopen::SdoEntry& entry : file.rows)
         sdoAccess_[entry.direction].push_back(
             {entry.fields[canopen::SdoEntry::IndexA], entry.fields[canopen::SdoEntry::SubindexA], {}});
@@ -100,7 +96,7 @@ void StoredPdoForm::ReadSdoAccess() {
 void StoredPdoForm::ReadPdos() {
     // Emptied whether or not the file is there, so no PDO of an earlier project takes this one's entries.
     ResetStoredPdoLists();
-    const auto file = canopen::ReadPdoFile(workspace_.state.paths.rpdodef, canopen::PdoRead::Keys);
+    const auto file = canopen::ReadPdoFile(ProjectFile(layout::kRpdoDef), canopen::PdoRead::Keys);
     const canopen::PdoSides sides = canopen::PdosBySide(file.rows);
     for (std::size_t side = 0; side < kSideCount; ++side)
         for (const std::string& cobid : sides[side])

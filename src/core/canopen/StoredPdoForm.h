@@ -2,6 +2,7 @@
 
 #include "canopen/EditorBase.h"
 #include "canopen/StoredPdoFile.h"
+#include "workspace/ProjectLayout.h"
 
 #include <array>
 #include <cstddef>
@@ -40,6 +41,7 @@ struct TClPdo {
 class StoredPdoForm : public canopen::EditorBase {
 public:
     static constexpr const char* kTableName = canopen::kStoredPdoRoot;
+    static constexpr const char* kFileName = layout::kSdoPdo;
     static constexpr const char* kCaption = "Define Store PDO";
     static constexpr std::size_t kSideCount = canopen::kStoredPdoSides;
     static constexpr std::array<const char*, kSideCount> kPageCaptions = canopen::kStoredPdoSideNames;
@@ -72,8 +74,6 @@ public:
 
     StoredPdoForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);
 
-    const char* TableName() const override { return kTableName; }
-    std::filesystem::path FilePath() const override;
     // The stored entries of every PDO of both sides.
     std::size_t EntryCount() const override;
 

@@ -8,6 +8,7 @@
 #include "xmlfile/XmlFile.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -32,6 +33,22 @@ struct FileRead {
     bool Whole() const { return !Failed() && passedOver.empty(); }
     // The first row of the file that is not among the rows read; nothing when the read was whole.
     std::optional<std::size_t> FirstUnread() const;
+};
+
+// An integer attribute that carries an entry's direction in one bit and a flag in another; other
+// bits are written as 0 and read past.
+struct DirectionAndFlag {
+    std::int32_t directionBit;
+    std::size_t directionWhenSet; // the direction a set bit stands for
+    std::int32_t flagBit;
+
+    constexpr std::int32_t Encode(std::size_t direction, bool flag) const {
+        return (direction == directionWhenSet ? directionBit : 0) + (flag ? flagBit : 0);
+    }
+    constexpr std::size_t Direction(std::int32_t value) const {
+        return (value & directionBit) ? directionWhenSet : 1 - directionWhenSet;
+    }
+    constexpr bool Flag(std::int32_t value) const { return (value & flagBit) != 0; }
 };
 
 template <class Row> struct TableRows {

@@ -24,8 +24,8 @@ template <auto Write> void WriteEmpty(const std::filesystem::path& file) {
 }
 
 template <class Form, auto Write>
-TableKind Row(const char* fileName, int defaultFileStep, std::vector<const char*> alsoReads = {}) {
-    return {Form::kTableName,   fileName,        Form::kCaption,      &Make<Form>,
+TableKind Row(int defaultFileStep, std::vector<const char*> alsoReads = {}) {
+    return {Form::kTableName,   Form::kFileName, Form::kCaption,      &Make<Form>,
             &WriteEmpty<Write>, defaultFileStep, std::move(alsoReads)};
 }
 
@@ -33,11 +33,11 @@ TableKind Row(const char* fileName, int defaultFileStep, std::vector<const char*
 
 const std::vector<TableKind>& Tables() {
     static const std::vector<TableKind> tables = {
-        Row<SdoForm, WriteSdoFile>(layout::kSdo, 1),
-        Row<PdoForm, WritePdoFile>(layout::kRpdoDef, 4),
-        Row<EmcyForm, WriteEmcyFile>(layout::kEmcyDef, 2),
-        Row<EmcyWordForm, WriteEmcyWordFile>(layout::kEmcyWord, 3),
-        Row<StoredPdoForm, WriteStoredPdoFile>(layout::kSdoPdo, 5, {layout::kSdo, layout::kRpdoDef}),
+        Row<SdoForm, WriteSdoFile>(1),
+        Row<PdoForm, WritePdoFile>(4),
+        Row<EmcyForm, WriteEmcyFile>(2),
+        Row<EmcyWordForm, WriteEmcyWordFile>(3),
+        Row<StoredPdoForm, WriteStoredPdoFile>(5, {layout::kSdo, layout::kRpdoDef}),
     };
     return tables;
 }
