@@ -1,12 +1,9 @@
 // Every reader fed broken and extreme files through its form: each ends with the form's message (or
 // error) naming the file, or takes the file whole; none crashes, hangs or writes where it must not.
 
-#include "canopen/EmcyForm.h"
-#include "canopen/EmcyWordForm.h"
-#include "canopen/PdoForm.h"
+#include "canopen/EditorBase.h"
 #include "canopen/SdoForm.h"
-#include "canopen/StoredPdoForm.h"
-#include "canopen/TableTransfer.h"
+#include "canopen/TableRegistry.h"
 #include "cobid/CobIdForm.h"
 #include "firmware/FirmwarePatcher.h"
 #include "image/BankSource.h"
@@ -18,6 +15,7 @@
 #include "tools/XmlToolForm.h"
 #include "workspace/Workspace.h"
 
+#include "TableSamples.h"
 #include "TestSupport.h"
 #include "WorkbookSupport.h"
 
@@ -120,7 +118,25 @@ std::string Rows(std::size_t n, const std::function<std::string(std::size_t i)>&
     return rows;
 }
 
-const std::vector<Reader>& Readers() {
+// Each CANopen table's editor, over the sample of its file and the neighbour files of the sample.
+Reader TableReader(const canopen::TableKind& kind) {
+    const test::TableSample* sample = &test::Sample(kind.name);
+    return {kind.name, kind.fileName,
+            [sample](std::size_t n, const std::string& text, const std::string& inner) {
+                return test::SampleFile(*sample, n, text, inner);
+            },
+            [&kind, sample](Project& p) {
+                for (const auto& [file, content] : sample->neighbours)
+                    WriteText(p.File(file), content);
+                const std::unique_ptr<canopen::EditorBase> form =
+                    kind.makeForm(p.workspace, p.prompter, p.chooser);
+                form->Load();
+                return Reading{p.prompter.all, form->EntryCount()};
+            }};
+}
+
+// The readers of the files that are no CANopen table.
+const std::vector<Reader>& OtherReaders() {
     static const std::vector<Reader> readers = {
         {"pargen", "pargen.xml",
          [](std::size_t n, const std::string& text, const std::string& inner) {
@@ -157,109 +173,6 @@ const std::vector<Reader>& Readers() {
              CobIdForm form(p.workspace, p.prompter, p.chooser);
              form.FormShow();
              return Reading{p.prompter.all, FilledRows(form.table(0))};
-         }},
-        {"sdo", "sdo.xml",
-         [](std::size_t n, const std::string& text, const std::string& inner) {
-             return "<sdo>" +
-                    Rows(
-                        n,
-                        [&](std::size_t i) {
-                            return "<row conf=\"" + std::to_string(i % 2) + "\" IndexA=\"" +
-                                   std::to_string(i) +
-                                   "\" SubindexA=\"1\" devIDB=\"5\" IndexB=\"0x6000\" SubindexB=\"0\" "
-                                   "nbyteB=\"2\" "
-                                   "mnemonico=\"" +
-                                   text + "\"";
-                        },
-                        inner) +
-                    "</sdo>";
-         },
-         [](Project& p) {
-             SdoForm form(p.workspace, p.prompter, p.chooser);
-             form.Load();
-             return Reading{p.prompter.all, FilledRows(form.table(0)) + FilledRows(form.table(1))};
-         }},
-        {"rpdodef", "rpdodef.xml",
-         [](std::size_t n, const std::string& text, const std::string& inner) {
-             return "<rpdodef>" +
-                    Rows(
-                        n,
-                        [&](std::size_t i) {
-                            return "<row cobid=\"" + std::to_string(i) + "\" id_dev_orig=\"1\" en_bypass=\"" +
-                                   std::to_string(2 * (i % 2)) + "\" posind=\"0\" n_tpdo=\"0\" note=\"" +
-                                   text + "\"";
-                        },
-                        inner) +
-                    "</rpdodef>";
-         },
-         [](Project& p) {
-             PdoForm form(p.workspace, p.prompter, p.chooser);
-             form.Load();
-             return Reading{p.prompter.all, FilledRows(form.table(0)) + FilledRows(form.table(1))};
-         }},
-        {"sdopdo", "sdopdo.xml",
-         [](std::size_t n, const std::string& text, const std::string& inner) {
-             return "<sdopdo>" +
-                    Rows(
-                        n,
-                        [&](std::size_t i) {
-                            return "<row index=\"" + std::to_string(i) +
-                                   "\" subindex=\"0\" nrpdo=\"1\" poscomp=\"0\" note=\"" + text + "\"";
-                        },
-                        inner) +
-                    "</sdopdo>";
-         },
-         [](Project& p) {
-             // One PDO on side Can0 holds every stored entry.
-             WriteText(p.File("rpdodef.xml"),
-                       "<rpdodef><row cobid=\"0x181\" id_dev_orig=\"1\" en_bypass=\"0\" "
-                       "posind=\"0\" n_tpdo=\"0\"/></rpdodef>");
-             WriteText(p.File("sdo.xml"), "<sdo/>");
-             StoredPdoForm form(p.workspace, p.prompter, p.chooser);
-             form.Load();
-             return Reading{p.prompter.all, form.pdos(0).empty() ? 0 : form.pdos(0)[0].sdos.size()};
-         }},
-        {"emcydef", "emcydef.xml",
-         [](std::size_t n, const std::string& text, const std::string& inner) {
-             return "<emcydef>" +
-                    Rows(
-                        n,
-                        [&](std::size_t i) {
-                            std::string row = "<row id_dev=\"" + std::to_string(i) + "\"";
-                            for (std::size_t a = 1; a < EmcyForm::kAttributes.size(); ++a)
-                                row += std::string(" ") + EmcyForm::kAttributes[a] + "=\"1\"";
-                            return row + " " + canopen::kBypassSetAttribute + "=\"" +
-                                   std::to_string(32 * (i % 2)) + "\" note=\"" + text + "\"";
-                        },
-                        inner) +
-                    "</emcydef>";
-         },
-         [](Project& p) {
-             EmcyForm form(p.workspace, p.prompter, p.chooser);
-             form.Load();
-             return Reading{p.prompter.all, form.page(0).entries.size() + form.page(1).entries.size()};
-         }},
-        {"emcyword", "emcyword.xml",
-         [](std::size_t n, const std::string& text, const std::string& inner) {
-             return "<emcyword>" +
-                    Rows(
-                        n,
-                        [&](std::size_t i) {
-                            std::string row = "<row index_addrm=\"" + std::to_string(i) +
-                                              "\" subindex=\"1\" extdata=\"" + std::to_string(i % 2) +
-                                              "\" devid=\"5\"";
-                            for (int bit = 0; bit < 16; ++bit)
-                                for (const char* part : {"_b0", "_b1", "_poscomp"})
-                                    row += " bit" + std::to_string(bit) + part + "=\"\"";
-                            return row + " note=\"" + text + "\"";
-                        },
-                        inner) +
-                    "</emcyword>";
-         },
-         [](Project& p) {
-             EmcyWordForm form(p.workspace, p.prompter, p.chooser);
-             form.Load();
-             return Reading{p.prompter.all, form.page(0).words.size() + form.page(1).words.size()};
          }},
         {"strings file", "strings.xml",
          [](std::size_t n, const std::string& text, const std::string& inner) {
@@ -298,6 +211,17 @@ const std::vector<Reader>& Readers() {
          // Each level is a node of the tree the window shows, so a tenth of the depth is deep enough here.
          kDepth / 10},
     };
+    return readers;
+}
+
+// Every reader: pargen.xml's and CanCanCobID.xml's first, then each table of the registry.
+const std::vector<Reader>& Readers() {
+    static const std::vector<Reader> readers = [] {
+        std::vector<Reader> all = OtherReaders();
+        for (const canopen::TableKind& kind : canopen::Tables())
+            all.push_back(TableReader(kind));
+        return all;
+    }();
     return readers;
 }
 
@@ -376,8 +300,9 @@ TEST(BadInput, EveryProjectFileReaderTellsOrTakesTheFileWhole) {
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     // The CANopen tables take every kind alike: every entry of a file that reads, or a word on one that
-    // does not.
-    for (const char* table : {"sdo", "rpdodef", "sdopdo", "emcydef", "emcyword"}) {
+    // does not. Each table of the registry is swept, over the sample of its file.
+    for (const canopen::TableKind& kind : canopen::Tables()) {
+        const char* table = kind.name;
         all.push_back({table, Kind::Truncated, kTold});
         all.push_back({table, Kind::Garbage, kTold});
         all.push_back({table, Kind::HugeAttribute, {false, 6}});
@@ -658,25 +583,28 @@ std::vector<std::string> Tree(const fs::path& folder) {
 // leaves the folder as it was.
 TEST(BadInput, AProjectFolderThatCannotBeWrittenIsNamedByEveryWriter) {
     struct Writer {
-        const char* file;
+        std::string file;
         std::function<void(Project&)> write;
     };
-    const Writer writers[] = {
+    std::vector<Writer> writers = {
         {"pargen.xml", [](Project& p) { CommunicationForm(p.workspace, p.prompter).Confirm(); }},
         {"CanCanCobID.xml",
          [](Project& p) {
              CobIdForm form(p.workspace, p.prompter, p.chooser);
              form.SaveTables();
          }},
-        {"sdo.xml", [](Project& p) { SdoForm(p.workspace, p.prompter, p.chooser).Save(); }},
-        {"rpdodef.xml", [](Project& p) { PdoForm(p.workspace, p.prompter, p.chooser).Save(); }},
-        {"sdopdo.xml", [](Project& p) { StoredPdoForm(p.workspace, p.prompter, p.chooser).Save(); }},
-        {"emcydef.xml", [](Project& p) { EmcyForm(p.workspace, p.prompter, p.chooser).Save(); }},
-        {"emcyword.xml", [](Project& p) { EmcyWordForm(p.workspace, p.prompter, p.chooser).Save(); }},
-        {"sdo.csv", [](Project& p) { SdoForm(p.workspace, p.prompter, p.chooser).Export(); }},
         {"bin/bank1.bin", [](Project& p) { WriteBankFiles(BankSet{}, p.workspace.BinFolder()); }},
         {"bin/bankg.c", [](Project& p) { WriteBankSource(BankSet{}, p.workspace.BinFolder()); }},
     };
+    // Every table editor's save and export.
+    for (const canopen::TableKind& kind : canopen::Tables()) {
+        writers.push_back({kind.fileName, [&kind](Project& p) {
+                               kind.makeForm(p.workspace, p.prompter, p.chooser)->Save();
+                           }});
+        writers.push_back({std::string(kind.name) + ".csv", [&kind](Project& p) {
+                               kind.makeForm(p.workspace, p.prompter, p.chooser)->Export();
+                           }});
+    }
     struct Spoil {
         const char* name;
         std::function<void(Project&)> apply;
@@ -700,9 +628,9 @@ TEST(BadInput, AProjectFolderThatCannotBeWrittenIsNamedByEveryWriter) {
                           }});
     for (const Spoil& spoil : spoils) {
         for (const Writer& writer : writers) {
-            const bool inBin = std::string(writer.file).rfind("bin/", 0) == 0;
+            const bool inBin = writer.file.rfind("bin/", 0) == 0;
             if (std::string(spoil.name) == "the bin folder is a file" && !inBin) continue;
-            SCOPED_TRACE(std::string(spoil.name) + ": " + writer.file);
+            SCOPED_TRACE(spoil.name + (": " + writer.file));
             Project p;
             spoil.apply(p);
             const std::vector<std::string> before = Tree(p.dir.path());

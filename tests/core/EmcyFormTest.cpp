@@ -1,8 +1,7 @@
 #include "canopen/EmcyForm.h"
 #include "canopen/TableTransfer.h"
-#include "workspace/Workspace.h"
 
-#include "TestSupport.h"
+#include "EditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +14,8 @@ namespace {
 
 using Texts = std::array<std::string, TClEmcy::TextCount>;
 
-struct Fixture {
-    test::TempDir dir;
-    Workspace workspace;
-    test::RecordingPrompter prompter;
-    test::RecordingChooser chooser;
-    EmcyForm form{workspace, prompter, chooser};
-
-    Fixture() {
-        workspace.state.projectFolder = dir.path().string();
-        workspace.state.paths.emcydef = dir / "emcydef.xml";
-        workspace.spreadsheetFolder = dir.path().string();
-    }
-    std::filesystem::path file() const { return workspace.state.paths.emcydef; }
-    void WriteFile(const std::string& rows) const {
-        test::WriteText(file(), "<emcydef>" + rows + "</emcydef>");
-    }
+// An EMCY editor with the helpers of its page fields.
+struct Fixture : test::EditorFixture<EmcyForm> {
     std::vector<std::string> Ids(std::size_t list) const {
         std::vector<std::string> ids;
         for (const TClEmcy& e : form.page(list).entries)
@@ -96,7 +81,7 @@ TEST(EmcyForm, ReadsBothListsAndWritesThemBackUnchanged) {
         Row(Same("4", ""), "64"),        // empty texts read as "0"; bit 6 ignored
         Row(Same("7", "65535"), "0x21"), // hexadecimal bypass_set
     };
-    f.WriteFile(rows[0] + rows[1] + rows[2] + rows[3] + rows[4]);
+    f.WriteRows(rows[0] + rows[1] + rows[2] + rows[3] + rows[4]);
     f.form.Load();
     EXPECT_TRUE(f.prompter.all.empty());
     EXPECT_EQ(f.Ids(0), (std::vector<std::string>{"3", "12", "4"}));
@@ -121,7 +106,7 @@ TEST(EmcyForm, ReadsBothListsAndWritesThemBackUnchanged) {
 
 TEST(EmcyForm, ShowingAnEntryBeyondTheOptionsKeepsTheOptionShown) {
     Fixture f;
-    f.WriteFile(Row(Same("1", "0"), "16") + Row(Same("2", "0"), "18") + Row(Same("3", "0"), "30"));
+    f.WriteRows(Row(Same("1", "0"), "16") + Row(Same("2", "0"), "18") + Row(Same("3", "0"), "30"));
     f.form.Load();
     EXPECT_EQ(f.form.page(0).option, 8);
     for (std::size_t entry : {1u, 2u}) {
@@ -131,46 +116,28 @@ TEST(EmcyForm, ShowingAnEntryBeyondTheOptionsKeepsTheOptionShown) {
     }
 }
 
-TEST(EmcyForm, AReadThatStopsNamesTheRowAndKeepsTheEntriesBefore) {
-    const std::string good = Row(Same("1", "0"), "0") + Row(Same("2", "0"), "32");
-    std::string lacking = Row(Same("9", "0"), "0");
-    lacking.erase(lacking.find(" mask_eq_m2"), std::string(" mask_eq_m2=\"0\"").size());
-    struct Case {
-        const char* name;
-        std::string rows;
-        std::string detail; // the second line of the message, after the file's name
-    } const cases[] = {
-        {"an attribute missing", good + lacking, "Row 3 of emcydef: the attribute \"mask_eq_m2\" is missing"},
-        {"bypass_set empty", good + Row(Same("9", "0"), ""),
-         "Row 3 of emcydef: '' is not a valid integer value"},
-        {"bypass_set no integer", good + Row(Same("9", "0"), "1a"),
-         "Row 3 of emcydef: '1a' is not a valid integer value"},
-        {"a comment between rows", good + "<!-- x -->" + Row(Same("9", "0"), "0"),
-         "Row 3 of emcydef: it is not an element"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture f;
-        f.WriteFile(c.rows);
-        f.form.Load();
-        ASSERT_EQ(f.prompter.messages.size(), 1u);
-        const std::string& message = f.prompter.messages[0];
-        EXPECT_EQ(test::FirstLines(f.prompter.messages)[0], "Error in reading file XML");
-        EXPECT_NE(message.find(c.detail), std::string::npos) << message;
-        EXPECT_EQ(f.Ids(0), std::vector<std::string>{"1"});
-        EXPECT_EQ(f.Ids(1), std::vector<std::string>{"2"});
-        EXPECT_EQ(f.form.page(1).selected, 0u);
+// What a stopped read says and keeps is alike for every table editor; the EMCY editor also shows the
+// first entry of each list it kept.
+TEST(EmcyForm, AReadThatStopsShowsTheFirstEntryOfEachListKept) {
+    Fixture f;
+    f.WriteRows(Row(Same("1", "0"), "0") + Row(Same("2", "0"), "32") + "<!-- x -->" +
+                Row(Same("9", "0"), "0"));
+    f.form.Load();
+    ASSERT_EQ(f.prompter.messages.size(), 1u);
+    for (std::size_t list : {0u, 1u}) {
+        SCOPED_TRACE(list);
+        EXPECT_EQ(f.form.page(list).selected, 0u);
+        EXPECT_EQ(f.form.page(list).fields[TClEmcy::id_dev], std::to_string(list + 1));
     }
 }
 
-TEST(EmcyForm, AMissingFileLeavesTheTableEmpty) {
+TEST(EmcyForm, AMissingFileClearsTheFieldsAndTheSelection) {
     Fixture f;
-    f.WriteFile(Row(Same("1", "0"), "0"));
+    f.WriteRows(Row(Same("1", "0"), "0"));
     f.form.Load();
     std::filesystem::remove(f.file());
     f.form.page(0).fields[TClEmcy::mask_eq_ec] = "typed";
     f.form.Load();
-    EXPECT_EQ(f.prompter.messages, std::vector<std::string>{"File XML not found"});
     EXPECT_TRUE(f.form.page(0).entries.empty());
     EXPECT_EQ(f.form.page(0).fields, Texts{});
     EXPECT_FALSE(f.form.page(0).selected);
@@ -204,28 +171,10 @@ TEST(EmcyForm, SaveOrdersEachListByIdentifierValue) {
     }
 }
 
-TEST(EmcyForm, AnIdentifierThatIsNoIntegerStopsTheSaveAndKeepsTheFile) {
+TEST(EmcyForm, AnEmptyTableExportsAnEmptyFile) {
     Fixture f;
-    f.WriteFile(Row(Same("1", "0"), "0"));
-    f.form.Load();
-    const std::string before = test::ReadText(f.file());
-    ASSERT_TRUE(f.Add(1, "5"));
-    ASSERT_TRUE(f.Add(1, "node7")); // New refuses only empty and repeated identifiers
-    EXPECT_FALSE(f.form.Ok());
-    ASSERT_EQ(f.prompter.errors.size(), 1u);
-    EXPECT_EQ(f.prompter.errors[0], "'node7' is not a valid integer value\n"
-                                    "The identifier of entry 2 of \"From CAN 1\".");
-    EXPECT_EQ(test::ReadText(f.file()), before);
-}
-
-TEST(EmcyForm, AnEmptyTableWritesTheRootAloneAndExportsAnEmptyFile) {
-    Fixture f;
-    f.form.Save();
-    EXPECT_EQ(test::ReadText(f.file()), "<emcydef/>");
     f.form.Export();
     EXPECT_EQ(test::ReadText(f.dir / "emcydef.csv"), "");
-    f.form.Load();
-    EXPECT_TRUE(f.prompter.all.empty());
 }
 
 TEST(EmcyForm, NewAndModifyKeepTheIdentifiersOfAListDistinct) {
@@ -242,6 +191,8 @@ TEST(EmcyForm, NewAndModifyKeepTheIdentifiersOfAListDistinct) {
         {"repeated", 0, false, "5", false},
         {"another text of the same value", 0, false, "05", true},
         {"the same in the other list", 1, false, "5", true},
+        // Only the save asks for an integer.
+        {"no integer", 1, false, "node7", true},
         {"modify keeping its own identifier", 0, true, "05", true},
         {"modify to another entry's identifier", 0, true, "5", false},
         {"modify to empty", 0, true, "", false},
@@ -257,7 +208,7 @@ TEST(EmcyForm, NewAndModifyKeepTheIdentifiersOfAListDistinct) {
                   s.accepted ? std::vector<std::string>{} : std::vector<std::string>{"Index Not Valid"});
     }
     EXPECT_EQ(f.Ids(0), (std::vector<std::string>{"5", "6"}));
-    EXPECT_EQ(f.Ids(1), std::vector<std::string>{"5"});
+    EXPECT_EQ(f.Ids(1), (std::vector<std::string>{"5", "node7"}));
 }
 
 TEST(EmcyForm, NewTakesTheFieldsAndSelectsTheEntry) {
@@ -370,17 +321,18 @@ TEST(EmcyForm, ImportsTheSheetOfARealWorkbookAndSavesItInOrder) {
     }
 }
 
-TEST(EmcyForm, AnImportThatCannotBeginChangesNothing) {
+// What an import that cannot begin says is alike for every table editor; the EMCY editor also keeps its
+// page fields and selection.
+TEST(EmcyForm, AnImportThatCannotBeginKeepsTheFieldsAndTheSelection) {
     const std::filesystem::path folder = std::filesystem::path(ZANTOR_FIXTURES) / "workbook";
     struct Case {
         const char* name;
         std::optional<std::filesystem::path> file;
         bool imported;
-        const char* told; // part of the one message or error, empty for none
     } const cases[] = {
-        {"a workbook without the sheet", folder / "sdo.xls", true, "has no sheet named \"emcydef\""},
-        {"a file that is no workbook", folder / "not_a_workbook.xls", true, "not_a_workbook.xls"},
-        {"a cancelled dialog", std::nullopt, false, ""},
+        {"a workbook without the sheet", folder / "sdo.xls", true},
+        {"a file that is no workbook", folder / "not_a_workbook.xls", true},
+        {"a cancelled dialog", std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,12 +347,6 @@ TEST(EmcyForm, AnImportThatCannotBeginChangesNothing) {
         EXPECT_EQ(f.Ids(1), std::vector<std::string>{"1"});
         EXPECT_EQ(f.form.page(0).selected, 1u);
         EXPECT_EQ(f.form.page(0).fields[TClEmcy::mask_eq_m1], "typed");
-        if (*c.told) {
-            ASSERT_EQ(f.prompter.all.size(), 1u);
-            EXPECT_NE(f.prompter.all[0].find(c.told), std::string::npos) << f.prompter.all[0];
-        } else {
-            EXPECT_TRUE(f.prompter.all.empty());
-        }
     }
 }
 

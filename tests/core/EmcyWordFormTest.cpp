@@ -1,9 +1,8 @@
 #include "canopen/EmcyWordForm.h"
 #include "canopen/TableTransfer.h"
 #include "platform/AppError.h"
-#include "workspace/Workspace.h"
 
-#include "TestSupport.h"
+#include "EditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +14,8 @@ namespace {
 
 using Form = EmcyWordForm;
 
-struct Fixture {
-    test::TempDir dir;
-    Workspace workspace;
-    test::RecordingPrompter prompter;
-    test::RecordingChooser chooser;
-    EmcyWordForm form{workspace, prompter, chooser};
-
-    Fixture() {
-        workspace.state.projectFolder = dir.path().string();
-        workspace.state.paths.emcyword = dir / "emcyword.xml";
-        workspace.spreadsheetFolder = dir.path().string();
-    }
-    std::filesystem::path file() const { return workspace.state.paths.emcyword; }
-    void WriteFile(const std::string& rows) const {
-        test::WriteText(file(), "<emcyword>" + rows + "</emcyword>");
-    }
+// An EMCY word editor with the helpers of its word fields and tree.
+struct Fixture : test::EditorFixture<EmcyWordForm> {
     // Types a key into a page's word fields and presses "New".
     bool Add(std::size_t list, const std::string& index, const std::string& subindex,
              const std::string& devid) {
@@ -112,7 +97,7 @@ TEST(EmcyWordForm, PoscompPacksTwoNumbersIntoSixteenBits) {
 
 TEST(EmcyWordForm, ReadsBothListsNumbersTheNodesAndWritesThemBack) {
     Fixture f;
-    f.WriteFile(Row("0x2000", "1", "0", "5", true) + Row("0x2001", "0", "1", "5") + Row("9", "9", "2", "9") +
+    f.WriteRows(Row("0x2000", "1", "0", "5", true) + Row("0x2001", "0", "1", "5") + Row("9", "9", "2", "9") +
                 Row("0x2002", "", "0", "", true) + Row("9", "9", "-1", "9"));
     f.form.Load();
     // Words of neither list are passed over; as the next save drops them, the user is told.
@@ -134,36 +119,6 @@ TEST(EmcyWordForm, ReadsBothListsNumbersTheNodesAndWritesThemBack) {
     EXPECT_EQ(test::ReadText(f.file()), "<emcyword>" + Row("0x2000", "1", "0", "5", true) +
                                             Row("0x2002", "0", "0", "5", true) +
                                             Row("0x2001", "0", "1", "5") + "</emcyword>");
-}
-
-TEST(EmcyWordForm, AReadThatStopsNamesTheRowAndKeepsTheWordsBefore) {
-    const std::string good = Row("1", "0", "0", "1") + Row("2", "0", "1", "1");
-    struct Case {
-        const char* name;
-        std::string rows;
-        std::string detail;
-    } const cases[] = {
-        {"a bit attribute missing", good + Row("3", "0", "0", "1", false, "bit12_b1"),
-         "Row 3 of emcyword: the attribute \"bit12_b1\" is missing"},
-        {"extdata empty", good + Row("3", "0", "", "1"),
-         "Row 3 of emcyword: '' is not a valid integer value"},
-        {"text between rows", good + "x" + Row("3", "0", "0", "1"),
-         "Row 3 of emcyword: it is not an element"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture f;
-        f.WriteFile(c.rows);
-        f.form.Load();
-        ASSERT_EQ(f.prompter.messages.size(), 1u);
-        EXPECT_EQ(test::FirstLines(f.prompter.messages)[0], "Error in reading file XML");
-        EXPECT_NE(f.prompter.messages[0].find(c.detail), std::string::npos) << f.prompter.messages[0];
-        EXPECT_EQ(f.Devids(0), std::vector<std::string>{"1/0/1"});
-        EXPECT_EQ(f.Devids(1), std::vector<std::string>{"2/0/1"});
-    }
-    Fixture f;
-    f.form.Load();
-    EXPECT_EQ(f.prompter.messages, std::vector<std::string>{"File XML not found"});
 }
 
 TEST(EmcyWordForm, SaveOrdersByDevidThenIndexThenSubindex) {
@@ -195,20 +150,6 @@ TEST(EmcyWordForm, SaveOrdersByDevidThenIndexThenSubindex) {
         EXPECT_EQ(f.Devids(0), c.written);
         EXPECT_EQ(f.Devids(1), std::vector<std::string>{"1/1/1"});
     }
-}
-
-TEST(EmcyWordForm, AKeyThatIsNoIntegerStopsTheSaveAndKeepsTheFile) {
-    Fixture f;
-    f.form.Save();
-    const std::string before = test::ReadText(f.file());
-    EXPECT_EQ(before, "<emcyword/>");
-    ASSERT_TRUE(f.Add(1, "0x2000", "0", "5"));
-    ASSERT_TRUE(f.Add(1, "0x2000", "sub", "5"));
-    EXPECT_FALSE(f.form.Ok());
-    EXPECT_EQ(
-        f.prompter.errors,
-        std::vector<std::string>{"'sub' is not a valid integer value\nThe subindex of word W1 of \"Can1\"."});
-    EXPECT_EQ(test::ReadText(f.file()), before);
 }
 
 TEST(EmcyWordForm, NewWordsAreSavedWithEveryBitAttributeEmpty) {
@@ -262,6 +203,8 @@ TEST(EmcyWordForm, NewAndModifyKeepTheKeysOfAListDistinct) {
         {"an empty devid", false, {"3", "0", ""}, false},
         {"a repeated key", false, {"1", "0", "5"}, false},
         {"the same value as other text", false, {"01", "0", "5"}, true},
+        // Only the save asks for integers.
+        {"a subindex that is no integer", false, {"3", "sub", "5"}, true},
         {"modify keeping its own key", true, {"2", "0", "5"}, true},
         {"modify to another word's key", true, {"1", "0", "5"}, false},
         {"modify to a free key", true, {"7", "0", "5"}, true},
@@ -282,7 +225,7 @@ TEST(EmcyWordForm, NewAndModifyKeepTheKeysOfAListDistinct) {
         EXPECT_EQ(f.prompter.messages,
                   s.accepted ? std::vector<std::string>{} : std::vector<std::string>{"Index Not Valid"});
     }
-    EXPECT_EQ(f.Devids(0), (std::vector<std::string>{"1/0/5", "7/0/5", "01/0/5"}));
+    EXPECT_EQ(f.Devids(0), (std::vector<std::string>{"1/0/5", "7/0/5", "01/0/5", "3/sub/5"}));
 }
 
 TEST(EmcyWordForm, SelectingANodeShowsItAndModifyStoresTheBit) {

@@ -1,11 +1,8 @@
 // No lost data: a writer killed at any moment while it saves, or whose write fails part way, leaves
 // each file it writes with exactly its old content or exactly its new one.
 
-#include "canopen/EmcyForm.h"
-#include "canopen/EmcyWordForm.h"
-#include "canopen/PdoForm.h"
-#include "canopen/SdoForm.h"
-#include "canopen/StoredPdoForm.h"
+#include "canopen/EditorBase.h"
+#include "canopen/TableRegistry.h"
 #include "cobid/CobIdForm.h"
 #include "firmware/FirmwarePatcher.h"
 #include "image/BankSource.h"
@@ -15,6 +12,7 @@
 #include "tools/XmlToolForm.h"
 #include "workspace/Workspace.h"
 
+#include "TableSamples.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,29 +49,33 @@ struct Project {
 
 // One kind of file the program saves: which files, and the save of version 0 or 1 of their content.
 struct Writer {
-    const char* name;
+    std::string name;
     std::vector<std::string> files; // in P
     std::function<void(Project&, int version)> save;
 };
 
-// A table editor's save of the content it loaded from a folder beside the project.
+// A table editor's save, or its export, of the content it loaded from a folder beside the project: the
+// sample of its file, of 3 rows in version 0 and 400 in version 1, with the sample's neighbour files.
 // The sources are written once, before any write is made to fail.
-template <typename Form>
-Writer TableWriter(const char* name, const char* file, std::function<std::string(int)> text) {
-    return {name, {file}, [=](Project& p, int version) {
-                const fs::path source = p.dir / ("source" + std::to_string(version));
-                if (!fs::exists(source / file)) {
-                    // The stored-PDO editor shows only the entries of a PDO its rpdodef.xml lists.
-                    WriteText(source / "rpdodef.xml",
-                              "<rpdodef><row cobid=\"0x181\" id_dev_orig=\"1\" "
-                              "en_bypass=\"0\" posind=\"0\" n_tpdo=\"0\"/></rpdodef>");
-                    WriteText(source / file, text(version));
+Writer TableWriter(const canopen::TableKind& kind, bool exported) {
+    const test::TableSample* sample = &test::Sample(kind.name);
+    const std::string file = exported ? std::string(kind.name) + ".csv" : std::string(kind.fileName);
+    return {exported ? file + " export" : file, {file}, [&kind, sample, exported](Project& p, int version) {
+                const fs::path source = p.dir / ((exported ? "csv" : "source") + std::to_string(version));
+                if (!fs::exists(source / kind.fileName)) {
+                    for (const auto& [name, content] : sample->neighbours)
+                        WriteText(source / name, content);
+                    WriteText(source / kind.fileName, test::SampleFile(*sample, version == 0 ? 3 : 400));
                 }
-                Form form(p.workspace, p.prompter, p.chooser);
+                const std::unique_ptr<canopen::EditorBase> form =
+                    kind.makeForm(p.workspace, p.prompter, p.chooser);
                 p.workspace.SetProjectFolder(source.string());
-                form.Load();
+                form->Load();
                 p.workspace.SetProjectFolder((p.dir / "P").string());
-                form.Save();
+                if (exported)
+                    form->Export();
+                else if (!form->Save())
+                    throw AppError("the table was not saved");
             }};
 }
 
@@ -84,10 +86,11 @@ std::string Repeated(int count, const std::function<std::string(int)>& row) {
     return rows;
 }
 
-// Version 1 of each file differs from version 0, and is mostly several times its size.
+// Version 1 of each file differs from version 0, and is mostly several times its size; every table of
+// the registry is saved and exported.
 std::vector<Writer> Writers() {
     const auto rows = [](int version) { return version == 0 ? 3 : 400; };
-    return {
+    std::vector<Writer> writers = {
         {"pargen.xml",
          {"pargen.xml"},
          [](Project& p, int version) {
@@ -104,86 +107,6 @@ std::vector<Writer> Writers() {
              form.FormShow();
              form.table(0).Put(0, 3, version == 0 ? "old" : "new");
              form.SaveTables();
-         }},
-        TableWriter<SdoForm>(
-            "sdo.xml", "sdo.xml",
-            [=](int version) {
-                return "<sdo>" +
-                       Repeated(
-                           rows(version),
-                           [](int i) {
-                               return "<row conf=\"" + std::to_string(i % 2) + "\" IndexA=\"" +
-                                      std::to_string(i) +
-                                      "\" SubindexA=\"1\" devIDB=\"5\" IndexB=\"0x6000\" SubindexB=\"0\" "
-                                      "nbyteB=\"2\" mnemonico=\"m\"/>";
-                           }) +
-                       "</sdo>";
-            }),
-        TableWriter<PdoForm>(
-            "rpdodef.xml", "rpdodef.xml",
-            [=](int version) {
-                return "<rpdodef>" +
-                       Repeated(rows(version),
-                                [](int i) {
-                                    return "<row cobid=\"" + std::to_string(i) +
-                                           "\" id_dev_orig=\"1\" en_bypass=\"2\" posind=\"0\" n_tpdo=\"0\"/>";
-                                }) +
-                       "</rpdodef>";
-            }),
-        TableWriter<StoredPdoForm>("sdopdo.xml", "sdopdo.xml",
-                                   [=](int version) {
-                                       return "<sdopdo>" +
-                                              Repeated(
-                                                  rows(version),
-                                                  [](int i) {
-                                                      return "<row index=\"" + std::to_string(i) +
-                                                             "\" subindex=\"0\" nrpdo=\"1\" poscomp=\"0\"/>";
-                                                  }) +
-                                              "</sdopdo>";
-                                   }),
-        TableWriter<EmcyForm>(
-            "emcydef.xml", "emcydef.xml",
-            [=](int version) {
-                return "<emcydef>" +
-                       Repeated(rows(version),
-                                [](int i) {
-                                    std::string row = "<row id_dev=\"" + std::to_string(i) + "\"";
-                                    for (std::size_t a = 1; a < EmcyForm::kAttributes.size(); ++a)
-                                        row += std::string(" ") + EmcyForm::kAttributes[a] + "=\"1\"";
-                                    return row + " bypass_set=\"1\"/>";
-                                }) +
-                       "</emcydef>";
-            }),
-        TableWriter<EmcyWordForm>(
-            "emcyword.xml", "emcyword.xml",
-            [=](int version) {
-                return "<emcyword>" +
-                       Repeated(rows(version),
-                                [](int i) {
-                                    std::string row = "<row index_addrm=\"" + std::to_string(i) +
-                                                      "\" subindex=\"1\" extdata=\"0\" devid=\"5\"";
-                                    for (int bit = 0; bit < 16; ++bit)
-                                        for (const char* part : {"_b0", "_b1", "_poscomp"})
-                                            row += " bit" + std::to_string(bit) + part + "=\"1\"";
-                                    return row + "/>";
-                                }) +
-                       "</emcyword>";
-            }),
-        {"sdo.csv export",
-         {"sdo.csv"},
-         [=](Project& p, int version) {
-             const fs::path source = p.dir / ("csv" + std::to_string(version));
-             WriteText(source / "sdo.xml",
-                       "<sdo>" + Repeated(rows(version), [](int i) {
-                           return "<row conf=\"0\" IndexA=\"" + std::to_string(i) +
-                                  "\" SubindexA=\"1\" devIDB=\"\" IndexB=\"\" SubindexB=\"\" "
-                                  "nbyteB=\"\"/>";
-                       }) + "</sdo>");
-             SdoForm form(p.workspace, p.prompter, p.chooser);
-             p.workspace.SetProjectFolder(source.string());
-             form.Load();
-             p.workspace.SetProjectFolder((p.dir / "P").string());
-             form.Export();
          }},
         {"the settings file",
          {"Zantor_V2ODARIR.ini"},
@@ -239,6 +162,11 @@ std::vector<Writer> Writers() {
              if (!form.Write()) throw AppError("the XML tool did not write");
          }},
     };
+    for (const canopen::TableKind& kind : canopen::Tables()) {
+        writers.push_back(TableWriter(kind, false));
+        writers.push_back(TableWriter(kind, true));
+    }
+    return writers;
 }
 
 std::vector<std::string> Contents(const Project& p, const Writer& writer) {

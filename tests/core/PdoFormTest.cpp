@@ -1,59 +1,47 @@
 #include "canopen/PdoForm.h"
 #include "platform/AppError.h"
-#include "workspace/Workspace.h"
 
-#include "TestSupport.h"
+#include "EditorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace zantor {
 namespace {
 
-struct Fixture {
-    test::TempDir dir;
-    Workspace workspace;
-    test::RecordingPrompter prompter;
-    test::RecordingChooser chooser;
-    PdoForm form{workspace, prompter, chooser};
-
-    Fixture() { workspace.SetProjectFolder(dir.path().string()); }
-    std::filesystem::path file() const { return workspace.state.paths.rpdodef; }
-    void Put(std::size_t direction, std::size_t row, std::vector<std::string> cells) {
-        for (std::size_t c = 0; c < cells.size(); ++c)
-            ASSERT_TRUE(form.table(direction).SetCell(row, c + 1, cells[c]));
-    }
-    std::vector<std::string> Row(std::size_t direction, std::size_t row) const {
-        auto cells = form.table(direction).Row(row);
-        return {cells.begin(), cells.end()};
-    }
-};
+using Fixture = test::EditorFixture<PdoForm>;
 
 std::string PdoRow(const std::string& cobid, const std::string& enBypass, const std::string& tag = "x") {
     return "<row cobid=\"" + cobid + "\" id_dev_orig=\"" + tag + "\" en_bypass=\"" + enBypass +
            "\" posind=\"p\" n_tpdo=\"n\"/>";
 }
 
-TEST(PdoForm, ANewProjectGetsAnEmptyTableAndAMissingFileIsSaid) {
+TEST(PdoForm, AMissingFileLeavesBothGridsAtTheirEntryRows) {
     Fixture f;
-    f.form.Save();
-    EXPECT_EQ(test::ReadText(f.file()), "<rpdodef/>");
+    // More PDOs than rows grow the grid of their direction.
+    std::string rows;
+    for (int i = 0; i < 12; ++i)
+        rows += PdoRow(std::to_string(i), "2");
+    f.WriteRows(rows);
+    f.form.Load();
+    ASSERT_EQ(f.form.table(0).RowCount(), 12u);
     std::filesystem::remove(f.file());
     f.form.Load();
-    EXPECT_EQ(f.prompter.messages, std::vector<std::string>{"File XML not found"});
-    EXPECT_EQ(f.form.table(0).RowCount(), PdoForm::kEntryRows);
-    EXPECT_TRUE(f.form.table(0).RowIsEmpty(0));
+    for (std::size_t direction = 0; direction < PdoForm::kDirectionCount; ++direction) {
+        EXPECT_EQ(f.form.table(direction).RowCount(), PdoForm::kEntryRows);
+        EXPECT_TRUE(f.form.table(direction).RowIsEmpty(0));
+    }
 }
 
 TEST(PdoForm, EnBypassCarriesTheDirectionAndTheFlag) {
     Fixture f;
-    test::WriteText(f.file(), "<rpdodef>" + PdoRow("1", "1", "a") + PdoRow("2", "3", "b") +
-                                  PdoRow("3", "6", "c") + PdoRow("4", "0", "d") + "</rpdodef>");
+    f.WriteRows(PdoRow("1", "1", "a") + PdoRow("2", "3", "b") + PdoRow("3", "6", "c") +
+                PdoRow("4", "0", "d"));
     f.form.Load();
     EXPECT_TRUE(f.prompter.all.empty());
-    EXPECT_EQ(f.Row(0, 0), (std::vector<std::string>{"2", "b", "1", "p", "n"}));
-    EXPECT_EQ(f.Row(0, 1), (std::vector<std::string>{"3", "c", "0", "p", "n"}));
-    EXPECT_EQ(f.Row(1, 0), (std::vector<std::string>{"1", "a", "1", "p", "n"}));
-    EXPECT_EQ(f.Row(1, 1), (std::vector<std::string>{"4", "d", "0", "p", "n"}));
+    EXPECT_EQ(f.GridRow(0, 0), (std::vector<std::string>{"2", "b", "1", "p", "n"}));
+    EXPECT_EQ(f.GridRow(0, 1), (std::vector<std::string>{"3", "c", "0", "p", "n"}));
+    EXPECT_EQ(f.GridRow(1, 0), (std::vector<std::string>{"1", "a", "1", "p", "n"}));
+    EXPECT_EQ(f.GridRow(1, 1), (std::vector<std::string>{"4", "d", "0", "p", "n"}));
     f.form.Save();
     EXPECT_EQ(test::ReadText(f.file()), "<rpdodef>" + PdoRow("2", "3", "b") + PdoRow("3", "2", "c") +
                                             PdoRow("1", "1", "a") + PdoRow("4", "0", "d") + "</rpdodef>");
@@ -78,25 +66,18 @@ TEST(PdoForm, SaveOrdersByCobidAndKeepsEveryFilledRow) {
               (std::vector<std::size_t>{1, 5, 4, 0, 2, 3}));
 }
 
-TEST(PdoForm, ACobidThatIsNoIntegerStopsTheSaveNamingTheRow) {
-    struct Case {
-        const char* cobid;
-        const char* message;
-    } const cases[] = {
-        {"0x18G", "'0x18G' is not a valid integer value\nThe cobid of row 4 of \"PDO From Can1 to Can0\"."},
-        {"", "The cobid of row 4 of \"PDO From Can1 to Can0\" is empty."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cobid);
-        Fixture f;
-        test::WriteText(f.file(), "<rpdodef/>");
-        f.form.Load();
-        f.Put(1, 0, {"1", "ok"});
-        f.Put(1, 4, {c.cobid, "bad"});
-        EXPECT_FALSE(f.form.Ok());
-        EXPECT_EQ(f.prompter.errors, std::vector<std::string>{c.message});
-        EXPECT_EQ(test::ReadText(f.file()), "<rpdodef/>") << "nothing is written";
-    }
+// A cobid that is no integer is refused alike by every table editor; an empty one is said so, and the
+// row named is the grid row, wherever the filled rows stand.
+TEST(PdoForm, AnEmptyCobidStopsTheSaveNamingItsGridRow) {
+    Fixture f;
+    test::WriteText(f.file(), "<rpdodef/>");
+    f.form.Load();
+    f.Put(1, 0, {"1", "ok"});
+    f.Put(1, 4, {"", "bad"});
+    EXPECT_FALSE(f.form.Ok());
+    EXPECT_EQ(f.prompter.errors,
+              std::vector<std::string>{"The cobid of row 4 of \"PDO From Can1 to Can0\" is empty."});
+    EXPECT_EQ(test::ReadText(f.file()), "<rpdodef/>") << "nothing is written";
 }
 
 TEST(PdoForm, ExportWritesTheWorksheetForm) {
@@ -127,11 +108,11 @@ TEST(PdoForm, ImportReadsTheDirectionFromColumnThreeInTheWorksheetSense) {
     canopen::ImportReport report = canopen::ImportRecords(records, f.form);
     EXPECT_EQ(report.taken, 5u);
     EXPECT_EQ(report.stopRow, 7u);
-    EXPECT_EQ(f.Row(0, 0), (std::vector<std::string>{"0x181", "dev", "0", "p", "n"}));
-    EXPECT_EQ(f.Row(0, 1)[2], "1");
-    EXPECT_EQ(f.Row(1, 0), (std::vector<std::string>{"0x201", "dev", "0", "p", "n"}));
-    EXPECT_EQ(f.Row(1, 1)[2], "1");
-    EXPECT_EQ(f.Row(1, 2), (std::vector<std::string>{"0x203", "dev", "1", "p", "n"}));
+    EXPECT_EQ(f.GridRow(0, 0), (std::vector<std::string>{"0x181", "dev", "0", "p", "n"}));
+    EXPECT_EQ(f.GridRow(0, 1)[2], "1");
+    EXPECT_EQ(f.GridRow(1, 0), (std::vector<std::string>{"0x201", "dev", "0", "p", "n"}));
+    EXPECT_EQ(f.GridRow(1, 1)[2], "1");
+    EXPECT_EQ(f.GridRow(1, 2), (std::vector<std::string>{"0x203", "dev", "1", "p", "n"}));
     f.form.ClearForImport();
     EXPECT_TRUE(f.form.table(1).RowIsEmpty(2));
 }
@@ -144,11 +125,11 @@ TEST(PdoForm, AWorkbookImportsAlikeAsXlsAndXlsx) {
         f.chooser.fileAnswer = std::filesystem::path(ZANTOR_FIXTURES) / "workbook" / name;
         EXPECT_TRUE(f.form.Import());
         EXPECT_EQ(f.prompter.messages, std::vector<std::string>{"File XML not found"});
-        EXPECT_EQ(f.Row(0, 0), (std::vector<std::string>{"0x181", "1", "0", "2", "3"}));
-        EXPECT_EQ(f.Row(0, 1), (std::vector<std::string>{"0x182", "2", "1", "4", "5"}));
-        EXPECT_EQ(f.Row(1, 0), (std::vector<std::string>{"641", "3", "0", "6", "7"}));
-        EXPECT_EQ(f.Row(1, 1), (std::vector<std::string>{"0x282", "4", "1", "8", "9"}));
-        EXPECT_EQ(f.Row(1, 2), (std::vector<std::string>{"0x283", "5", "1", "0", "0"}));
+        EXPECT_EQ(f.GridRow(0, 0), (std::vector<std::string>{"0x181", "1", "0", "2", "3"}));
+        EXPECT_EQ(f.GridRow(0, 1), (std::vector<std::string>{"0x182", "2", "1", "4", "5"}));
+        EXPECT_EQ(f.GridRow(1, 0), (std::vector<std::string>{"641", "3", "0", "6", "7"}));
+        EXPECT_EQ(f.GridRow(1, 1), (std::vector<std::string>{"0x282", "4", "1", "8", "9"}));
+        EXPECT_EQ(f.GridRow(1, 2), (std::vector<std::string>{"0x283", "5", "1", "0", "0"}));
     }
 }
 

@@ -1,65 +1,36 @@
 #include "canopen/SdoForm.h"
-#include "workspace/Workspace.h"
 
-#include "TestSupport.h"
+#include "EditorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace zantor {
 namespace {
 
-using Column = SdoForm::Column;
-
-struct Fixture {
-    test::TempDir dir;
-    Workspace workspace;
-    test::RecordingPrompter prompter;
-    test::RecordingChooser chooser;
-    SdoForm form{workspace, prompter, chooser};
-
-    Fixture() {
-        workspace.SetProjectFolder(dir.path().string());
-        workspace.spreadsheetFolder = dir.path().string();
-    }
-    std::filesystem::path file() const { return workspace.state.paths.sdo; }
-    void Put(std::size_t direction, std::size_t row, std::vector<std::string> cells) {
-        for (std::size_t c = 0; c < cells.size(); ++c)
-            ASSERT_TRUE(form.table(direction).SetCell(row, c + 1, cells[c]));
-    }
-    std::vector<std::string> Row(std::size_t direction, std::size_t row) const {
-        auto cells = form.table(direction).Row(row);
-        return {cells.begin(), cells.end()};
-    }
-};
+using Fixture = test::EditorFixture<SdoForm>;
 
 std::string SdoRow(const std::string& conf, const std::string& indexA, const std::string& subA) {
     return "<row conf=\"" + conf + "\" IndexA=\"" + indexA + "\" SubindexA=\"" + subA +
            "\" devIDB=\"d\" IndexB=\"ib\" SubindexB=\"sb\" nbyteB=\"n\" mnemonico=\"m\"/>";
 }
 
-TEST(SdoForm, ANewProjectGetsAnEmptyTable) {
-    Fixture f;
-    f.form.Save(); // never shown: project creation
-    EXPECT_EQ(test::ReadText(f.file()), "<sdo/>");
-}
-
 TEST(SdoForm, LoadSortsEntriesIntoTheirDirectionByConfBitZero) {
     Fixture f;
-    test::WriteText(f.file(), "<sdo>" + SdoRow("17", "1", "2") + SdoRow("2", "3", "4") +
-                                  "<row conf=\"16\" IndexA=\"5\" SubindexA=\"6\" devIDB=\"7\" IndexB=\"8\" "
-                                  "SubindexB=\"9\" nbyteB=\"10\"/>" +
-                                  SdoRow("1", "0x2000", "0") + "</sdo>");
+    f.WriteRows(SdoRow("17", "1", "2") + SdoRow("2", "3", "4") +
+                "<row conf=\"16\" IndexA=\"5\" SubindexA=\"6\" devIDB=\"7\" IndexB=\"8\" SubindexB=\"9\" "
+                "nbyteB=\"10\"/>" +
+                SdoRow("1", "0x2000", "0"));
     f.form.Load();
     EXPECT_TRUE(f.prompter.all.empty());
     EXPECT_EQ(f.form.table(0).RowCount(), SdoForm::kEntryRows);
     EXPECT_EQ(f.form.table(0).Cell(1499, 0), "1499");
     // Bits other than 0 and 4 are not kept: conf 2 shows as direction 0 with RW 0.
-    EXPECT_EQ(f.Row(0, 0), (std::vector<std::string>{"0", "3", "4", "d", "ib", "sb", "n", "m"}));
-    EXPECT_EQ(f.Row(0, 1), (std::vector<std::string>{"1", "5", "6", "7", "8", "9", "10", ""}))
+    EXPECT_EQ(f.GridRow(0, 0), (std::vector<std::string>{"0", "3", "4", "d", "ib", "sb", "n", "m"}));
+    EXPECT_EQ(f.GridRow(0, 1), (std::vector<std::string>{"1", "5", "6", "7", "8", "9", "10", ""}))
         << "an older file without mnemonico reads on";
     EXPECT_TRUE(f.form.table(0).RowIsEmpty(2));
-    EXPECT_EQ(f.Row(1, 0), (std::vector<std::string>{"1", "1", "2", "d", "ib", "sb", "n", "m"}));
-    EXPECT_EQ(f.Row(1, 1)[1], "0x2000");
+    EXPECT_EQ(f.GridRow(1, 0), (std::vector<std::string>{"1", "1", "2", "d", "ib", "sb", "n", "m"}));
+    EXPECT_EQ(f.GridRow(1, 1)[1], "0x2000");
 
     f.form.Save();
     EXPECT_EQ(test::ReadText(f.file()),
@@ -76,36 +47,6 @@ TEST(SdoForm, LoadSortsEntriesIntoTheirDirectionByConfBitZero) {
               "<row conf=\"1\" IndexA=\"0x2000\" SubindexA=\"0\" devIDB=\"d\" IndexB=\"ib\" SubindexB=\"sb\" "
               "nbyteB=\"n\" mnemonico=\"m\"/>"
               "</sdo>");
-}
-
-TEST(SdoForm, AFileThatFailsToReadIsReportedWithWhereAndKeepsTheRowsBefore) {
-    struct Case {
-        const char* name;
-        std::string xml;
-        const char* where;
-    } const cases[] = {
-        {"IndexB missing",
-         "<sdo>" + SdoRow("0", "1", "1") +
-             "<row conf=\"0\" IndexA=\"2\" SubindexA=\"2\" devIDB=\"x\"/></sdo>",
-         "Row 2 of sdo: the attribute \"IndexB\" is missing"},
-        {"conf no integer", "<sdo>" + SdoRow("0", "1", "1") + SdoRow("x", "2", "2") + "</sdo>",
-         "Row 2 of sdo: 'x' is not a valid integer value"},
-        {"a comment", "<sdo>" + SdoRow("0", "1", "1") + "<!-- c --></sdo>",
-         "Row 2 of sdo: it is not an element"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture f;
-        test::WriteText(f.file(), c.xml);
-        f.form.Load();
-        EXPECT_EQ(f.prompter.messages,
-                  std::vector<std::string>{"Error in reading file XML\nError in reading file \"" +
-                                           f.file().string() + "\". " + c.where});
-        EXPECT_EQ(f.form.table(0).Cell(0, 2), "1");
-    }
-    Fixture missing;
-    missing.form.Load();
-    EXPECT_TRUE(missing.prompter.all.empty()) << "a missing file is passed over silently";
 }
 
 TEST(SdoForm, SaveWritesEveryFilledRowSortedByIndexAndSubindex) {
@@ -141,10 +82,10 @@ TEST(SdoForm, SaveWritesEveryFilledRowSortedByIndexAndSubindex) {
 
 TEST(SdoForm, MoreEntriesThanRowsAreAllKept) {
     Fixture f;
-    std::string xml = "<sdo>";
+    std::string rows;
     for (int i = 0; i < 1600; ++i)
-        xml += SdoRow("1", std::to_string(i), "0");
-    test::WriteText(f.file(), xml + "</sdo>");
+        rows += SdoRow("1", std::to_string(i), "0");
+    f.WriteRows(rows);
     f.form.Load();
     EXPECT_EQ(f.form.table(1).RowCount(), 1600u);
     f.form.Save();
@@ -188,14 +129,13 @@ TEST(SdoForm, ImportPutsEachRecordIntoItsDirection) {
     EXPECT_EQ(report.taken, 3u);
     EXPECT_EQ(report.stopRow, 5u);
     EXPECT_EQ(report.stopReason, "Column 1 is empty; it needs an integer");
-    EXPECT_EQ(f.Row(1, 0), (std::vector<std::string>{"1", "0x2000", "1", "5", "0x6000", "2", "4", "m"}));
-    EXPECT_EQ(f.Row(0, 0), (std::vector<std::string>{"0", "8192", "", "5", "", "", "", ""}));
-    EXPECT_EQ(f.Row(0, 1)[0], "1");
+    EXPECT_EQ(f.GridRow(1, 0), (std::vector<std::string>{"1", "0x2000", "1", "5", "0x6000", "2", "4", "m"}));
+    EXPECT_EQ(f.GridRow(0, 0), (std::vector<std::string>{"0", "8192", "", "5", "", "", "", ""}));
+    EXPECT_EQ(f.GridRow(0, 1)[0], "1");
     EXPECT_TRUE(f.form.table(0).RowIsEmpty(2));
 }
 
 TEST(SdoForm, AWorkbookImportsAlikeAsXlsAndXlsx) {
-    std::vector<std::vector<std::string>> first;
     for (const char* name : {"sdo_pdo_import.xls", "sdo_pdo_import.xlsx"}) {
         SCOPED_TRACE(name);
         Fixture f;
@@ -203,41 +143,13 @@ TEST(SdoForm, AWorkbookImportsAlikeAsXlsAndXlsx) {
         f.chooser.fileAnswer = std::filesystem::path(ZANTOR_FIXTURES) / "workbook" / name;
         EXPECT_TRUE(f.form.Import());
         EXPECT_TRUE(f.prompter.all.empty()) << f.prompter.all.front();
-        EXPECT_EQ(f.Row(1, 0),
+        EXPECT_EQ(f.GridRow(1, 0),
                   (std::vector<std::string>{"1", "0x2001", "0", "5", "0x6000", "1", "4", "speed"}));
-        EXPECT_EQ(f.Row(0, 0), (std::vector<std::string>{"0", "8192", "1", "5", "24577", "0", "2", ""}));
-        EXPECT_EQ(f.Row(0, 1),
+        EXPECT_EQ(f.GridRow(0, 0), (std::vector<std::string>{"0", "8192", "1", "5", "24577", "0", "2", ""}));
+        EXPECT_EQ(f.GridRow(0, 1),
                   (std::vector<std::string>{"1", "0x2002", "2", "6", "0x6002", "3", "1", "flag"}));
         EXPECT_TRUE(f.form.table(0).RowIsEmpty(2));
         EXPECT_FALSE(std::filesystem::exists(f.file())) << "only OK writes the file";
-    }
-    Fixture cancelled;
-    cancelled.form.Load();
-    cancelled.Put(0, 0, {"1", "kept"});
-    EXPECT_FALSE(cancelled.form.Import());
-    EXPECT_EQ(cancelled.Row(0, 0)[1], "kept");
-}
-
-TEST(SdoForm, AWorkbookWithoutTheSheetOrUnreadableIsSaidAndChangesNothing) {
-    const auto folder = std::filesystem::path(ZANTOR_FIXTURES) / "workbook";
-    struct Case {
-        const char* file;
-        std::string start; // of the message, after which the file's path may follow
-    } const cases[] = {
-        {"no_sdo_sheet.xls", "The workbook \""},
-        {"not_a_workbook.xls", "Cannot read the workbook "},
-        {"record_length_overrun.xls", "Cannot read the workbook "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        Fixture f;
-        f.form.Load();
-        f.Put(0, 0, {"1", "kept"});
-        f.chooser.fileAnswer = folder / c.file;
-        EXPECT_TRUE(f.form.Import());
-        ASSERT_EQ(f.prompter.all.size(), 1u);
-        EXPECT_EQ(f.prompter.all[0].substr(0, c.start.size()), c.start);
-        EXPECT_EQ(f.Row(0, 0)[1], "kept");
     }
 }
 

@@ -1,9 +1,8 @@
 #include "canopen/StoredPdoForm.h"
 #include "canopen/TableTransfer.h"
 #include "platform/AppError.h"
-#include "workspace/Workspace.h"
 
-#include "TestSupport.h"
+#include "EditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,21 +47,10 @@ std::string StoredXml(const std::vector<std::array<const char*, 4>>& rows) {
 // Two PDOs on side Can0 (en_bypass bit 1 clear), one on side Can1, interleaved as a file may hold them.
 const std::string kTwoAndOnePdos = PdoXml({{"0x181", "0"}, {"0x201", "3"}, {"0x182", "1"}});
 
-struct Fixture {
-    test::TempDir dir;
-    Workspace workspace;
-    test::RecordingPrompter prompter;
-    test::RecordingChooser chooser;
-    Form form{workspace, prompter, chooser};
-
-    Fixture() {
-        workspace.state.projectFolder = dir.path().string();
-        workspace.spreadsheetFolder = dir.path().string();
-        workspace.state.paths.sdo = dir / "sdo.xml";
-        workspace.state.paths.rpdodef = dir / "rpdodef.xml";
-        workspace.state.paths.sdopdo = dir / "sdopdo.xml";
-    }
-    Fixture(const std::string& sdo, const std::string& pdo, const std::string& stored) : Fixture() {
+// A stored-PDO editor over the three files it reads.
+struct Fixture : test::EditorFixture<Form> {
+    Fixture() = default;
+    Fixture(const std::string& sdo, const std::string& pdo, const std::string& stored) {
         Write(sdo, pdo, stored);
         form.Load();
     }
@@ -483,6 +471,7 @@ TEST(StoredPdoForm, SaveOrdersEachSideByIndexThenSubindexAcrossPdos) {
     EXPECT_TRUE(f.prompter.all.empty());
 }
 
+// An index that is no integer is refused alike by every table editor; these are the stored-PDO editor's own.
 TEST(StoredPdoForm, SaveRefusesWhatItCannotWriteAndKeepsTheFile) {
     struct Case {
         const char* what;
@@ -490,12 +479,6 @@ TEST(StoredPdoForm, SaveRefusesWhatItCannotWriteAndKeepsTheFile) {
         int number;
         const char* error;
     } const cases[] = {
-        {"index",
-         {"abc", "0", "0"},
-         1,
-         "'abc' is not a valid integer value\nThe index of entry Sdo1 of PDO 0x201 on page \"Can1\" must be "
-         "an "
-         "integer; nothing was written."},
         {"empty subindex",
          {"1", "", "0"},
          1,
