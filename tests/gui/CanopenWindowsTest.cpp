@@ -4,6 +4,8 @@
 #include "grid/GridView.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -106,6 +108,37 @@ private slots:
         QCOMPARE(sga->model()->index(2, 1).data().toString(), QString());
         window.findChild<QPushButton*>("BitBtn1")->click();
         QVERIFY(!window.isVisible());
+    }
+
+    // A grid whose rows the form saves wherever they stand takes every pasted line, as an import does.
+    void aPasteBelowTheLastRowAddsRowsThatOkSaves() {
+        Fixture f;
+        test::WriteText(f.project() / "rpdodef.xml", "<rpdodef/>");
+        gui::PdoWindow& window = f.app.pdoWindow();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* sga = window.findChild<QTableView*>("sga");
+        QString text;
+        for (int i = 0; i < 12; ++i)
+            text += QString("0x%1\t1\t1\n").arg(0x181 + i, 0, 16);
+        QApplication::clipboard()->setText(text);
+        sga->setFocus();
+        sga->setCurrentIndex(sga->model()->index(0, 1));
+        QTest::keyClick(sga, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(sga->model()->rowCount(), 12);
+        QCOMPARE(sga->model()->index(11, 0).data().toString(), QString("11"));
+        QCOMPARE(sga->model()->index(11, 1).data().toString(), QString("0x18c"));
+        QCOMPARE(sga->currentIndex(), sga->model()->index(0, 1));
+        window.findChild<QPushButton*>("BitBtn1")->click();
+        QVERIFY(!window.isVisible());
+        const std::string saved = test::ReadText(f.project() / "rpdodef.xml");
+        std::size_t rows = 0;
+        for (std::size_t at = saved.find("<row "); at != std::string::npos; at = saved.find("<row ", at + 1))
+            ++rows;
+        QCOMPARE(rows, std::size_t(12));
+        QVERIFY(saved.find("cobid=\"0x18c\"") != std::string::npos);
+        QVERIFY(f.prompter.all.empty());
     }
 };
 

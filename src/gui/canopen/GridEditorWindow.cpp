@@ -29,8 +29,10 @@ GridEditorWindow::GridEditorWindow(Prompter& prompter, const char* objectName, c
         auto* layout = new QVBoxLayout(widget);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        // The form's save takes every row that holds something, so a paste may add rows as an import does.
+        page.table->SetGrowsOnPaste(true);
         auto* model = new GridModel(*page.table, this);
-        auto* grid = new GridView(model, widget);
+        auto* grid = new GridView(model, prompter_, widget);
         grid->setObjectName(page.gridName);
         grid->setAccessibleName(page.caption);
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
