@@ -70,12 +70,19 @@ QWidget* EmcyWindow::BuildPage(std::size_t list) {
     c.list->setObjectName(Suffixed("LBCan", list));
     c.list->setAccessibleName("EMCY identifiers " + page);
     c.list->setFixedWidth(120);
-    connect(c.list, &QListWidget::currentRowChanged, this, [this, list](int row) {
-        if (!rendering_ && row >= 0) ShowEntry(list, row);
+    // Only an item the user selected counts: the row a list makes current as it takes the focus is not.
+    connect(c.list, &QListWidget::itemSelectionChanged, this, [this, list] {
+        if (rendering_) return;
+        const QList<QListWidgetItem*> selected = pages_[list].list->selectedItems();
+        if (selected.isEmpty())
+            form_.page(list).selected.reset();
+        else
+            ShowEntry(list, pages_[list].list->row(selected.front()));
     });
     // A click on the selected item shows it again, dropping what was typed over it.
-    connect(c.list, &QListWidget::itemClicked, this,
-            [this, list](QListWidgetItem* item) { ShowEntry(list, pages_[list].list->row(item)); });
+    connect(c.list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) {
+        if (item->isSelected()) ShowEntry(list, pages_[list].list->row(item));
+    });
 
     c.enable = new QCheckBox(EmcyForm::kEnableCaptions[list], widget);
     c.enable->setObjectName(list == 0 ? "enablea" : "enableb");
@@ -97,8 +104,10 @@ QWidget* EmcyWindow::BuildPage(std::size_t list) {
         fields->addWidget(caption, row, 0);
         fields->addWidget(edit, row, 1);
         fields->addWidget(range, row, 2);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, list, t](const QString& text) { form_.page(list).fields[t] = ToStdString(text); });
+        // Any change counts, typed or not (a screen reader sets text without keys), except rendering's own.
+        connect(edit, &QLineEdit::textChanged, this, [this, list, t](const QString& text) {
+            if (!rendering_) form_.page(list).fields[t] = ToStdString(text);
+        });
         c.edits[t] = edit;
         ++row;
         // A little room after the identifier and after each enable mask sets the pairs apart.

@@ -83,16 +83,21 @@ QWidget* EmcyWordWindow::BuildPage(std::size_t list) {
     c.tree->setSelectionMode(QAbstractItemView::SingleSelection);
     c.tree->setIconSize(QSize(16, 16));
     c.tree->setFixedSize(180, 330);
-    connect(c.tree, &QTreeWidget::currentItemChanged, this,
-            [this, list](QTreeWidgetItem* current) { SelectionChanged(list, current); });
+    // Only a node the user selected counts: the one a tree makes current as it takes the focus is not.
+    connect(c.tree, &QTreeWidget::itemSelectionChanged, this, [this, list] {
+        const QList<QTreeWidgetItem*> selected = pages_[list].tree->selectedItems();
+        SelectionChanged(list, selected.isEmpty() ? nullptr : selected.front());
+    });
 
     for (std::size_t f = 0; f < Form::FieldCount; ++f) {
         auto* edit = new QLineEdit(widget);
         edit->setObjectName(EditName(Form::Field(f), list));
         edit->setAccessibleName(QString(Form::kFieldCaptions[list][f]) + " " + page);
         edit->setMinimumWidth(140);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, list, f](const QString& text) { form_.page(list).fields[f] = ToStdString(text); });
+        // Any change counts, typed or not (a screen reader sets text without keys), except rendering's own.
+        connect(edit, &QLineEdit::textChanged, this, [this, list, f](const QString& text) {
+            if (!rendering_) form_.page(list).fields[f] = ToStdString(text);
+        });
         c.edits[f] = edit;
     }
 

@@ -175,8 +175,10 @@ QWidget* StoredPdoWindow::BuildPage(std::size_t side) {
         target->setAccessibleName(label);
         target->setStyleSheet(kShaded);
         caption->setBuddy(target);
-        connect(target, &QLineEdit::textEdited, this,
-                [this, side, field](const QString& text) { form_.page(side).*field = ToStdString(text); });
+        // Any change counts, typed or not (a screen reader sets text without keys), except rendering's own.
+        connect(target, &QLineEdit::textChanged, this, [this, side, field](const QString& text) {
+            if (!rendering_) form_.page(side).*field = ToStdString(text);
+        });
         return caption;
     };
     QLabel* indexLabel = edit("Eindex", texts.indexLabel, c.index, &StoredPdoForm::Page::index);
