@@ -204,7 +204,9 @@ TEST(GridTable, APasteBelowTheLastRowGrowsATableThatGrowsOnPasteAndIsCountedInAF
         // Every line that found a row is in it, in order; the last one too where the table grew.
         for (std::size_t r = covered->top; r <= covered->bottom; ++r)
             EXPECT_EQ(table.Cell(r, 1), "r" + std::to_string(r - c.row));
-        if (c.grows) EXPECT_EQ(table.Cell(c.row + c.lines - 1, 1), "r" + std::to_string(c.lines - 1));
+        if (c.grows) {
+            EXPECT_EQ(table.Cell(c.row + c.lines - 1, 1), "r" + std::to_string(c.lines - 1));
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #include "AppFixture.h"
+#include "app/CommandLine.h"
 #include "canopen/PdoWindow.h"
 #include "canopen/SdoWindow.h"
+#include "canopen/TableRegistry.h"
+#include "canopen/TableTransfer.h"
 #include "grid/GridView.h"
 #include "workspace/Workspace.h"
 
@@ -9,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace zantor;
@@ -34,13 +38,33 @@ class CanopenWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void everyTableOfTheRegistryHasAWindowThatShowOpens() {
+        Fixture f;
+        const std::vector<std::string> showNames = gui::Application::ShowNames();
+        for (const canopen::TableKind& kind : canopen::Tables()) {
+            const gui::CommandLine line = gui::ParseCommandLine({"zantor", "--show", kind.name}, showNames);
+            QVERIFY2(line.action == gui::CommandLine::Action::Run, kind.name);
+            QCOMPARE(line.show, std::string(kind.name));
+            gui::EditorWindow& window = f.app.tableWindow(kind.name);
+            QCOMPARE(window.editor().TableName(), kind.name);
+            QCOMPARE(f.app.showableWindow(kind.name), &window);
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget()) shown = modal->windowTitle();
+                window.reject();
+            });
+            QVERIFY(f.app.showWindow(kind.name));
+            QCOMPARE(shown, QString(kind.caption));
+        }
+    }
+
     void sdoShowsBothDirectionsUnderTheirBands() {
         Fixture f;
         test::WriteText(
             f.project() / "sdo.xml",
             "<sdo><row conf=\"17\" IndexA=\"0x2000\" SubindexA=\"1\" devIDB=\"5\" IndexB=\"0x6000\" "
             "SubindexB=\"0\" nbyteB=\"2\" mnemonico=\"speed\"/></sdo>");
-        gui::SdoWindow& window = f.app.sdoWindow();
+        gui::SdoWindow& window = f.tableWindow<gui::SdoWindow>("sdo");
         window.show();
         QCOMPARE(window.objectName(), QString("TFsdo"));
         QCOMPARE(window.windowTitle(), QString("Set SDO Access"));
@@ -86,7 +110,7 @@ private slots:
     void pdoKeepsTheWindowOpenWhenTheSaveIsRefused() {
         Fixture f;
         test::WriteText(f.project() / "rpdodef.xml", "<rpdodef/>");
-        gui::PdoWindow& window = f.app.pdoWindow();
+        gui::PdoWindow& window = f.tableWindow<gui::PdoWindow>("rpdodef");
         window.show();
         QCOMPARE(window.objectName(), QString("TFpdo"));
         QCOMPARE(window.windowTitle(), QString("Define Translate PDO"));
@@ -114,7 +138,7 @@ private slots:
     void aPasteBelowTheLastRowAddsRowsThatOkSaves() {
         Fixture f;
         test::WriteText(f.project() / "rpdodef.xml", "<rpdodef/>");
-        gui::PdoWindow& window = f.app.pdoWindow();
+        gui::PdoWindow& window = f.tableWindow<gui::PdoWindow>("rpdodef");
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -115,12 +115,12 @@ class EmcyWindowsTest : public QObject {
 private slots:
     void aNewProjectGetsTheEmptyTablesOfBothEditors() {
         test::AppFixture f;
-        QCOMPARE(f.app.emcyWindow().windowTitle(), QString("Set Translate EMCY"));
-        QCOMPARE(f.app.emcyWordWindow().windowTitle(), QString("Define EMCY Word"));
+        QCOMPARE(f.tableWindow<gui::EmcyWindow>("emcydef").windowTitle(), QString("Set Translate EMCY"));
+        QCOMPARE(f.tableWindow<gui::EmcyWordWindow>("emcyword").windowTitle(), QString("Define EMCY Word"));
 
         // A word typed into the word editor, never confirmed, is not written: its table is cleared first.
-        f.app.emcyWordWindow().form().page(0).fields = {"1", "2", "3"};
-        QVERIFY(f.app.emcyWordWindow().form().New(0));
+        f.tableWindow<gui::EmcyWordWindow>("emcyword").form().page(0).fields = {"1", "2", "3"};
+        QVERIFY(f.tableWindow<gui::EmcyWordWindow>("emcyword").form().New(0));
 
         const std::filesystem::path folder = f.newProject("Plant2");
         QCOMPARE(test::ReadText(folder / "emcydef.xml"), std::string("<emcydef/>"));

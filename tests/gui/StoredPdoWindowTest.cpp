@@ -65,7 +65,7 @@ class StoredPdoWindowTest : public QObject {
 private slots:
     void everyControlCarriesItsNameAndTheSecondPageComesFirst() {
         Fixture f;
-        gui::StoredPdoWindow& window = f.app.storedPdoWindow();
+        gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         QCOMPARE(window.objectName(), QString("TFInfopdo"));
         QCOMPARE(window.windowTitle(), QString("Define Store PDO"));
         for (const char* suffix : {"A", "B"}) {
@@ -116,7 +116,7 @@ private slots:
         Fixture f;
         const std::filesystem::path project = f.app.workspace().state.projectFolder;
         WriteProject(project);
-        gui::StoredPdoWindow& window = f.app.storedPdoWindow();
+        gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         const int result = WhileShown(window, [&] {
             // The list in front takes the focus but selects no PDO.
             QVERIFY(Child<QListWidget>(window, "LPdoCanB")->selectedItems().isEmpty());
@@ -174,7 +174,7 @@ private slots:
         Fixture f;
         const std::filesystem::path project = f.app.workspace().state.projectFolder;
         WriteProject(project);
-        gui::StoredPdoWindow& window = f.app.storedPdoWindow();
+        gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         WhileShown(window, [&] {
             window.findChild<QTabWidget*>()->setCurrentIndex(0);
             ClickRow(Child<QListWidget>(window, "LPdoCanA"), 1);
@@ -197,7 +197,7 @@ private slots:
         const std::filesystem::path project = f.app.workspace().state.projectFolder;
         WriteProject(project);
         const std::string before = test::ReadText(project / "sdopdo.xml");
-        gui::StoredPdoWindow& window = f.app.storedPdoWindow();
+        gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         const int result = WhileShown(window, [&] {
             window.findChild<QTabWidget*>()->setCurrentIndex(0);
             ClickRow(Child<QListWidget>(window, "LPdoCanA"), 0);
