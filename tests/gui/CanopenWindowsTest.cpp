@@ -58,6 +58,22 @@ private slots:
         }
     }
 
+    // Tab leads through the controls of the pages first; the bottom panel comes last.
+    void theBottomPanelComesLastInTheTabOrder() {
+        Fixture f;
+        for (const canopen::TableKind& kind : canopen::Tables()) {
+            gui::EditorWindow& window = f.app.tableWindow(kind.name);
+            QStringList order;
+            for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+                if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+                auto* button = qobject_cast<QPushButton*>(w);
+                order << (button ? button->text() : w->objectName());
+            }
+            QVERIFY2(order.size() > 4, kind.name);
+            QCOMPARE(order.mid(order.size() - 4), QStringList({"OK", "Cancel", "Export", "Import"}));
+        }
+    }
+
     void sdoShowsBothDirectionsUnderTheirBands() {
         Fixture f;
         test::WriteText(

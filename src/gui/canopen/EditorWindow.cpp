@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zantor::gui {
 
 namespace {
@@ -68,6 +70,7 @@ EditorWindow::EditorWindow(canopen::EditorBase& editor, Prompter& prompter, cons
     });
 
     EditorButtons buttons = MakeEditorButtons(this, frame.buttons);
+    panel_ = {buttons.ok, buttons.cancel, buttons.exportButton, buttons.importButton};
     buttons.ok->setDefault(frame.enterConfirms);
     connect(buttons.ok, &QPushButton::clicked, this, &EditorWindow::Confirm);
     connect(buttons.exportButton, &QPushButton::clicked, this, &EditorWindow::ExportTable);
@@ -86,8 +89,19 @@ EditorWindow::EditorWindow(canopen::EditorBase& editor, Prompter& prompter, cons
 
 void EditorWindow::addPage(QWidget* page, const char* caption) {
     // The first page added becomes current; that is no choice of the user's.
-    const Raised guard(rendering_);
-    tabs_->addTab(page, caption);
+    {
+        const Raised guard(rendering_);
+        tabs_->addTab(page, caption);
+    }
+    // The page's controls came after the bottom panel, which stays last in the Tab order.
+    QWidget* last = previousInFocusChain();
+    while (last != this && (last->focusPolicy() == Qt::NoFocus ||
+                            std::find(panel_.begin(), panel_.end(), last) != panel_.end()))
+        last = last->previousInFocusChain();
+    for (QPushButton* button : panel_) {
+        QWidget::setTabOrder(last, button);
+        last = button;
+    }
 }
 
 void EditorWindow::renderPages() {

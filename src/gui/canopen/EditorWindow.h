@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QSize>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -98,6 +99,7 @@ private:
     canopen::EditorBase& editor_;
     Prompter& prompter_;
     QTabWidget* tabs_;
+    std::array<QPushButton*, 4> panel_; // the bottom panel's buttons, in Tab order
     bool rendering_ = false;
 };
 
