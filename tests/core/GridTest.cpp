@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace zantor::grid {
 namespace {
 
@@ -156,6 +158,62 @@ TEST(GridTable, CellsAndEditableColumns) {
     table.ClearAll();
     EXPECT_TRUE(table.RowIsEmpty(1));
     EXPECT_EQ(table.RowCount(), 3u);
+}
+
+// Tab text of n lines, line i holding "r<i>" in its first field and "x" in its second.
+std::string Lines(std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i)
+        text += "r" + std::to_string(i) + "\tx\n";
+    return text;
+}
+
+TEST(GridTable, APasteBelowTheLastRowGrowsATableThatGrowsOnPasteAndIsCountedInAFixedOne) {
+    struct Case {
+        const char* name;
+        bool grows;
+        std::size_t row;
+        std::size_t column;
+        std::size_t lines;
+        std::size_t beyond;    // what PasteRowsBeyondEnd says before the paste
+        std::size_t rowsAfter; // the table's rows after it
+        std::optional<CellRange> covered;
+    } const cases[] = {
+        {"12 lines into 10 fixed rows", false, 0, 1, 12, 2, 10, CellRange{0, 1, 9, 2}},
+        {"12 lines into 10 rows that grow", true, 0, 1, 12, 2, 12, CellRange{0, 1, 11, 2}},
+        {"from the last row", true, 9, 1, 3, 2, 12, CellRange{9, 1, 11, 2}},
+        {"onto the number column", false, 8, 0, 5, 3, 10, CellRange{8, 1, 9, 2}},
+        {"that fits", true, 2, 1, 8, 0, 10, CellRange{2, 1, 9, 2}},
+        {"beyond the last column takes nothing", true, 5, 4, 12, 0, 10, std::nullopt},
+        {"below the last row takes nothing", true, 10, 1, 3, 0, 10, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table table(ThreeColumns());
+        table.SetGrowsOnPaste(c.grows);
+        // The setting is the table's, not its rows': a reset keeps it.
+        table.Reset(10);
+        const std::string text = Lines(c.lines);
+        EXPECT_EQ(table.PasteRowsBeyondEnd(c.row, c.column, text), c.beyond);
+        const std::optional<CellRange> covered = table.PasteAt(c.row, c.column, text);
+        EXPECT_EQ(table.RowCount(), c.rowsAfter);
+        ASSERT_EQ(covered.has_value(), c.covered.has_value());
+        if (!covered) continue;
+        EXPECT_EQ(std::tie(covered->top, covered->left, covered->bottom, covered->right),
+                  std::tie(c.covered->top, c.covered->left, c.covered->bottom, c.covered->right));
+        // Every line that found a row is in it, in order; the last one too where the table grew.
+        for (std::size_t r = covered->top; r <= covered->bottom; ++r)
+            EXPECT_EQ(table.Cell(r, 1), "r" + std::to_string(r - c.row));
+        if (c.grows) {
+            EXPECT_EQ(table.Cell(c.row + c.lines - 1, 1), "r" + std::to_string(c.lines - 1));
+        }
+    }
+}
+
+TEST(GridTable, TheLeftOutMessageCountsTheRowsAndNamesTheLastOne) {
+    EXPECT_EQ(PasteLeftOutMessage(1, 2048),
+              "1 pasted row was left out: the grid has no rows below row 2047.");
+    EXPECT_EQ(PasteLeftOutMessage(12, 10), "12 pasted rows were left out: the grid has no rows below row 9.");
 }
 
 struct Taken {

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/NewProjectDialog.h"
+#include "canopen/EditorWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,11 @@ struct AppFixture {
     RecordingChooser chooser;
     RecordingShell shell;
     gui::Application app{exe.path().string(), prompter, chooser, shell};
+
+    // The editor window of a table, as its own class.
+    template <class Window> Window& tableWindow(const char* name) {
+        return dynamic_cast<Window&>(app.tableWindow(name));
+    }
 
     QPushButton* mainButton(const char* name) { return app.mainWindow().findChild<QPushButton*>(name); }
 

@@ -1,12 +1,18 @@
 #include "AppFixture.h"
+#include "app/CommandLine.h"
 #include "canopen/PdoWindow.h"
 #include "canopen/SdoWindow.h"
+#include "canopen/TableRegistry.h"
+#include "canopen/TableTransfer.h"
 #include "grid/GridView.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace zantor;
@@ -32,13 +38,49 @@ class CanopenWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void everyTableOfTheRegistryHasAWindowThatShowOpens() {
+        Fixture f;
+        const std::vector<std::string> showNames = gui::Application::ShowNames();
+        for (const canopen::TableKind& kind : canopen::Tables()) {
+            const gui::CommandLine line = gui::ParseCommandLine({"zantor", "--show", kind.name}, showNames);
+            QVERIFY2(line.action == gui::CommandLine::Action::Run, kind.name);
+            QCOMPARE(line.show, std::string(kind.name));
+            gui::EditorWindow& window = f.app.tableWindow(kind.name);
+            QCOMPARE(window.editor().TableName(), kind.name);
+            QCOMPARE(f.app.showableWindow(kind.name), &window);
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget()) shown = modal->windowTitle();
+                window.reject();
+            });
+            QVERIFY(f.app.showWindow(kind.name));
+            QCOMPARE(shown, QString(kind.caption));
+        }
+    }
+
+    // Tab leads through the controls of the pages first; the bottom panel comes last.
+    void theBottomPanelComesLastInTheTabOrder() {
+        Fixture f;
+        for (const canopen::TableKind& kind : canopen::Tables()) {
+            gui::EditorWindow& window = f.app.tableWindow(kind.name);
+            QStringList order;
+            for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+                if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+                auto* button = qobject_cast<QPushButton*>(w);
+                order << (button ? button->text() : w->objectName());
+            }
+            QVERIFY2(order.size() > 4, kind.name);
+            QCOMPARE(order.mid(order.size() - 4), QStringList({"OK", "Cancel", "Export", "Import"}));
+        }
+    }
+
     void sdoShowsBothDirectionsUnderTheirBands() {
         Fixture f;
         test::WriteText(
             f.project() / "sdo.xml",
             "<sdo><row conf=\"17\" IndexA=\"0x2000\" SubindexA=\"1\" devIDB=\"5\" IndexB=\"0x6000\" "
             "SubindexB=\"0\" nbyteB=\"2\" mnemonico=\"speed\"/></sdo>");
-        gui::SdoWindow& window = f.app.sdoWindow();
+        gui::SdoWindow& window = f.tableWindow<gui::SdoWindow>("sdo");
         window.show();
         QCOMPARE(window.objectName(), QString("TFsdo"));
         QCOMPARE(window.windowTitle(), QString("Set SDO Access"));
@@ -84,7 +126,7 @@ private slots:
     void pdoKeepsTheWindowOpenWhenTheSaveIsRefused() {
         Fixture f;
         test::WriteText(f.project() / "rpdodef.xml", "<rpdodef/>");
-        gui::PdoWindow& window = f.app.pdoWindow();
+        gui::PdoWindow& window = f.tableWindow<gui::PdoWindow>("rpdodef");
         window.show();
         QCOMPARE(window.objectName(), QString("TFpdo"));
         QCOMPARE(window.windowTitle(), QString("Define Translate PDO"));
@@ -106,6 +148,37 @@ private slots:
         QCOMPARE(sga->model()->index(2, 1).data().toString(), QString());
         window.findChild<QPushButton*>("BitBtn1")->click();
         QVERIFY(!window.isVisible());
+    }
+
+    // A grid whose rows the form saves wherever they stand takes every pasted line, as an import does.
+    void aPasteBelowTheLastRowAddsRowsThatOkSaves() {
+        Fixture f;
+        test::WriteText(f.project() / "rpdodef.xml", "<rpdodef/>");
+        gui::PdoWindow& window = f.tableWindow<gui::PdoWindow>("rpdodef");
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* sga = window.findChild<QTableView*>("sga");
+        QString text;
+        for (int i = 0; i < 12; ++i)
+            text += QString("0x%1\t1\t1\n").arg(0x181 + i, 0, 16);
+        QApplication::clipboard()->setText(text);
+        sga->setFocus();
+        sga->setCurrentIndex(sga->model()->index(0, 1));
+        QTest::keyClick(sga, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(sga->model()->rowCount(), 12);
+        QCOMPARE(sga->model()->index(11, 0).data().toString(), QString("11"));
+        QCOMPARE(sga->model()->index(11, 1).data().toString(), QString("0x18c"));
+        QCOMPARE(sga->currentIndex(), sga->model()->index(0, 1));
+        window.findChild<QPushButton*>("BitBtn1")->click();
+        QVERIFY(!window.isVisible());
+        const std::string saved = test::ReadText(f.project() / "rpdodef.xml");
+        std::size_t rows = 0;
+        for (std::size_t at = saved.find("<row "); at != std::string::npos; at = saved.find("<row ", at + 1))
+            ++rows;
+        QCOMPARE(rows, std::size_t(12));
+        QVERIFY(saved.find("cobid=\"0x18c\"") != std::string::npos);
+        QVERIFY(f.prompter.all.empty());
     }
 };
 

@@ -144,6 +144,16 @@ private slots:
         QCOMPARE(model->index(5, 3).data().toString(), QString());
         QCOMPARE(model->index(6, 1).data().toString(), QString("0x11"));
 
+        // The rows of a COB-ID table are fixed: lines pasted below the last row are left out, and said so.
+        QApplication::clipboard()->setText("0x20\tro\tlast\n0x21\n0x22\n");
+        grid->setCurrentIndex(model->index(2047, 1));
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(model->rowCount(), 2048);
+        QCOMPARE(model->index(2047, 3).data().toString(), QString("last"));
+        QCOMPARE(
+            s.prompter.messages,
+            std::vector<std::string>{"2 pasted rows were left out: the grid has no rows below row 2047."});
+
         // Typing edits the cell, Enter confirms it and moves down; Escape inside an edit only reverts it.
         grid->setCurrentIndex(model->index(9, 1));
         for (char c : std::string("0x5"))

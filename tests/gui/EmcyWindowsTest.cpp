@@ -5,6 +5,7 @@
 #include "canopen/EmcyWordWindow.h"
 #include "workspace/Workspace.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -85,6 +87,22 @@ std::string WordRow(const std::string& index, const std::string& extdata, const 
     return row + "/>";
 }
 
+// Clicks a tab as the mouse does; the focus moves into the page that comes to the front.
+void ClickTab(QTabWidget* tabs, int index) {
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(tabs->currentIndex(), index);
+}
+
+// Sets a field's text as a screen reader, dictation or a test tool does: through the accessibility
+// interface, with no key typed.
+void SetAccessibleText(QLineEdit* edit, const QString& text) {
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(field);
+    field->setText(QAccessible::Value, text);
+    QCOMPARE(edit->text(), text);
+}
+
 int Top(QWidget* w) {
     return w->mapTo(w->window(), QPoint(0, 0)).y();
 }
@@ -97,12 +115,12 @@ class EmcyWindowsTest : public QObject {
 private slots:
     void aNewProjectGetsTheEmptyTablesOfBothEditors() {
         test::AppFixture f;
-        QCOMPARE(f.app.emcyWindow().windowTitle(), QString("Set Translate EMCY"));
-        QCOMPARE(f.app.emcyWordWindow().windowTitle(), QString("Define EMCY Word"));
+        QCOMPARE(f.tableWindow<gui::EmcyWindow>("emcydef").windowTitle(), QString("Set Translate EMCY"));
+        QCOMPARE(f.tableWindow<gui::EmcyWordWindow>("emcyword").windowTitle(), QString("Define EMCY Word"));
 
         // A word typed into the word editor, never confirmed, is not written: its table is cleared first.
-        f.app.emcyWordWindow().form().page(0).fields = {"1", "2", "3"};
-        QVERIFY(f.app.emcyWordWindow().form().New(0));
+        f.tableWindow<gui::EmcyWordWindow>("emcyword").form().page(0).fields = {"1", "2", "3"};
+        QVERIFY(f.tableWindow<gui::EmcyWordWindow>("emcyword").form().New(0));
 
         const std::filesystem::path folder = f.newProject("Plant2");
         QCOMPARE(test::ReadText(folder / "emcydef.xml"), std::string("<emcydef/>"));
@@ -237,6 +255,106 @@ private slots:
         });
         QCOMPARE(shown, int(QDialog::Rejected));
         QVERIFY(!std::filesystem::exists(s.workspace.state.paths.emcydef));
+    }
+
+    // A list that takes the focus makes its first row current without selecting it: that row is no
+    // choice of the user's, so nothing shows it and Delete leaves it.
+    void emcyWindowDeletesOnlyAnEntryTheUserSelected() {
+        EmcySetup s;
+        test::WriteText(s.workspace.state.paths.emcydef, "<emcydef>" + EmcyRow("3", "0", "0") +
+                                                             EmcyRow("4", "1", "0") + EmcyRow("5", "2", "0") +
+                                                             "</emcydef>");
+        s.run([&] {
+            s.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&s.window));
+            auto* list = s.find<QListWidget>("LBCanA");
+            s.button("DeleteA")->click(); // the first entry, shown and selected after reading
+            QCOMPARE(list->count(), 2);
+            QVERIFY(list->selectedItems().isEmpty());
+
+            // Shift+Tab from the check box below it moves the focus into the list.
+            auto* enable = s.find<QCheckBox>("enablea");
+            enable->setFocus();
+            QTest::keyClick(enable, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), list);
+            QVERIFY(list->selectedItems().isEmpty());
+            QVERIFY(!s.form.page(0).selected);
+            QCOMPARE(s.edit("Eid_devA")->text(), QString("3"));
+            s.button("DeleteA")->click();
+            QCOMPARE(list->count(), 2);
+
+            // The entry the user clicks is the one Delete removes.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(1)).center());
+            QCOMPARE(s.edit("Eid_devA")->text(), QString("5"));
+            s.button("DeleteA")->click();
+            QCOMPARE(list->count(), 1);
+            QCOMPARE(list->item(0)->text(), QString("4"));
+            s.button("bitbtn2")->click();
+        });
+        QCOMPARE(s.prompter.all, std::vector<std::string>{});
+    }
+
+    void wordWindowDeletesOnlyAWordTheUserSelected() {
+        WordSetup s;
+        test::WriteText(s.workspace.state.paths.emcyword, "<emcyword>" + WordRow("0x2000", "0", "5", "18") +
+                                                              WordRow("0x2001", "0", "6", "18") +
+                                                              "</emcyword>");
+        s.run([&] {
+            s.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&s.window));
+            auto* tabs = s.window.findChild<QTabWidget*>();
+            auto* tree = s.find<QTreeWidget>("TWCanA");
+            QCOMPARE(tabs->currentIndex(), 1);
+            s.edit("Eindex_addrmB")->setFocus();
+            ClickTab(tabs, 0);
+            QCOMPARE(QApplication::focusWidget(), tree);
+            QVERIFY(tree->selectedItems().isEmpty());
+            QCOMPARE(s.edit("Eindex_addrmA")->text(), QString());
+            QCOMPARE(s.find<QGroupBox>("GBword_emcy_bitmapA")->title(),
+                     QString::fromUtf8("Word n°  Emcy Define"));
+            s.button("deleteA")->click();
+            QCOMPARE(tree->topLevelItemCount(), 2);
+
+            // The word the user clicks is the one Delete removes.
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(tree->topLevelItem(1)).center());
+            QCOMPARE(s.edit("Eindex_addrmA")->text(), QString("0x2001"));
+            s.button("deleteA")->click();
+            QCOMPARE(tree->topLevelItemCount(), 1);
+            QCOMPARE(tree->topLevelItem(0)->text(0), QString("W0"));
+            s.button("bitbtn2")->click();
+        });
+        QCOMPARE(s.prompter.all, std::vector<std::string>{});
+    }
+
+    // Text that reaches a field without a key typed is what the commands take.
+    void fieldsSetThroughTheAccessibilityInterfaceReachTheCommands() {
+        EmcySetup emcy;
+        emcy.run([&] {
+            SetAccessibleText(emcy.edit("Eid_devA"), "42");
+            SetAccessibleText(emcy.edit("Emask_eq_m2A"), "0x7F");
+            emcy.button("NewA")->click();
+            auto* list = emcy.find<QListWidget>("LBCanA");
+            QCOMPARE(list->count(), 1);
+            QCOMPARE(list->item(0)->text(), QString("42"));
+            QCOMPARE(emcy.form.page(0).entries[0].texts[TClEmcy::mask_eq_m2], std::string("0x7F"));
+            emcy.button("bitbtn2")->click();
+        });
+        QCOMPARE(emcy.prompter.messages, std::vector<std::string>{"File XML not found"});
+
+        WordSetup word;
+        word.run([&] {
+            word.window.findChild<QTabWidget*>()->setCurrentIndex(0);
+            SetAccessibleText(word.edit("Eindex_addrmA"), "0x2000");
+            SetAccessibleText(word.edit("EsubindexA"), "1");
+            SetAccessibleText(word.edit("EdevidA"), "7");
+            word.button("newA")->click();
+            QCOMPARE(word.find<QTreeWidget>("TWCanA")->topLevelItemCount(), 1);
+            QCOMPARE(word.form.page(0).words[0].devid, std::string("7"));
+            word.button("bitbtn2")->click();
+        });
+        QCOMPARE(word.prompter.messages, std::vector<std::string>{"File XML not found"});
     }
 
     void wordWindowShowsTheTreesAndTheSelection() {

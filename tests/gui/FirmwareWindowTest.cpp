@@ -3,9 +3,11 @@
 
 #include "TestSupport.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -65,6 +67,20 @@ private slots:
         QVERIFY(execute->isEnabled());
         QVERIFY(w.findChild<QCheckBox*>("Cbbank5"));
         QVERIFY(p.prompter.all.empty());
+    }
+
+    // The new firmware's name set without a key typed (a screen reader, a test tool) is the one used.
+    void aNameSetThroughTheAccessibilityInterfaceReachesTheForm() {
+        Program p;
+        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* name = w.findChild<QLineEdit*>("NewFileSx");
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(name);
+        QVERIFY(field);
+        field->setText(QAccessible::Value, "Plant.sx");
+        QCOMPARE(name->text(), QString("Plant.sx"));
+        QCOMPARE(w.form().values.newFirmwareName, std::string("Plant.sx"));
     }
 
     void executeBuildsAndStartsTheFlashWriter() {

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "workspace/Workspace.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -64,7 +65,7 @@ class StoredPdoWindowTest : public QObject {
 private slots:
     void everyControlCarriesItsNameAndTheSecondPageComesFirst() {
         Fixture f;
-        gui::StoredPdoWindow& window = f.app.storedPdoWindow();
+        gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         QCOMPARE(window.objectName(), QString("TFInfopdo"));
         QCOMPARE(window.windowTitle(), QString("Define Store PDO"));
         for (const char* suffix : {"A", "B"}) {
@@ -115,7 +116,7 @@ private slots:
         Fixture f;
         const std::filesystem::path project = f.app.workspace().state.projectFolder;
         WriteProject(project);
-        gui::StoredPdoWindow& window = f.app.storedPdoWindow();
+        gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         const int result = WhileShown(window, [&] {
             // The list in front takes the focus but selects no PDO.
             QVERIFY(Child<QListWidget>(window, "LPdoCanB")->selectedItems().isEmpty());
@@ -168,12 +169,35 @@ private slots:
                      "<sdopdo><row index=\"0x3001\" subindex=\"0\" nrpdo=\"1\" poscomp=\"52\"/></sdopdo>"));
     }
 
+    // Text that reaches an edit without a key typed (a screen reader, dictation) is what "New SDO" takes.
+    void editsSetThroughTheAccessibilityInterfaceReachNewSdo() {
+        Fixture f;
+        const std::filesystem::path project = f.app.workspace().state.projectFolder;
+        WriteProject(project);
+        gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
+        WhileShown(window, [&] {
+            window.findChild<QTabWidget*>()->setCurrentIndex(0);
+            ClickRow(Child<QListWidget>(window, "LPdoCanA"), 1);
+            for (const auto& [name, text] : {std::pair{"EindexA", "0x3005"}, {"EsubindexA", "2"}}) {
+                QLineEdit* edit = Child<QLineEdit>(window, name);
+                QAccessibleInterface* field = QAccessible::queryAccessibleInterface(edit);
+                QVERIFY(field && field->editableTextInterface());
+                field->editableTextInterface()->replaceText(0, int(edit->text().size()), text);
+                QCOMPARE(edit->text(), QString(text));
+            }
+            Child<QPushButton>(window, "NewA")->click();
+            QCOMPARE(Child<QListWidget>(window, "LSdoCanA")->count(), 1);
+            QCOMPARE(window.form().pdos(0)[1].sdos.at(0), (TClSdo{"0x3005", "2", "0"}));
+        });
+        QVERIFY(f.prompter.all.empty());
+    }
+
     void escapeCancelsWithoutWriting() {
         Fixture f;
         const std::filesystem::path project = f.app.workspace().state.projectFolder;
         WriteProject(project);
         const std::string before = test::ReadText(project / "sdopdo.xml");
-        gui::StoredPdoWindow& window = f.app.storedPdoWindow();
+        gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         const int result = WhileShown(window, [&] {
             window.findChild<QTabWidget*>()->setCurrentIndex(0);
             ClickRow(Child<QListWidget>(window, "LPdoCanA"), 0);

@@ -86,12 +86,19 @@ std::string Table::CopyRange(CellRange range, LineEnd lineEnd) const {
     return out;
 }
 
+std::size_t Table::PasteRowsBeyondEnd(std::size_t row, std::size_t column, std::string_view text) const {
+    if (row >= rows_ || std::max<std::size_t>(column, 1) >= ColumnCount()) return 0;
+    const std::size_t end = row + ParseTabText(text).size();
+    return end > rows_ ? end - rows_ : 0;
+}
+
 std::optional<CellRange> Table::PasteAt(std::size_t row, std::size_t column, std::string_view text) {
     if (row >= rows_) return std::nullopt;
     const std::size_t left = std::max<std::size_t>(column, 1);
     if (left >= ColumnCount()) return std::nullopt;
     std::optional<CellRange> covered;
     const auto lines = ParseTabText(text);
+    if (growsOnPaste_) Grow(row + lines.size());
     for (std::size_t i = 0; i < lines.size() && row + i < rows_; ++i) {
         for (std::size_t j = 0; j < lines[i].size() && left + j < ColumnCount(); ++j) {
             const std::size_t r = row + i, c = left + j;
@@ -128,6 +135,12 @@ std::optional<CellError> Table::FirstError() const {
         }
     }
     return std::nullopt;
+}
+
+std::string PasteLeftOutMessage(std::size_t rowsLeftOut, std::size_t rowCount) {
+    const std::string count = std::to_string(rowsLeftOut);
+    const std::string lead = rowsLeftOut == 1 ? "1 pasted row was" : count + " pasted rows were";
+    return lead + " left out: the grid has no rows below row " + std::to_string(rowCount - 1) + ".";
 }
 
 } // namespace zantor::grid

@@ -59,9 +59,16 @@ public:
     // Tab-separated cells of the range, each line ended; cells holding a tab, a line break or a
     // quote are quoted as spreadsheets do. Clipped at the table's edges.
     std::string CopyRange(CellRange range, LineEnd lineEnd) const;
-    // Pastes tab-separated text with its top left at the cell, clipped at the edges and skipping
-    // read-only cells; text pasted onto the number column lands beside it. Returns the cells
-    // covered, nothing when none was.
+    // Whether a paste adds the rows its text reaches below the last row. A table whose row count is
+    // fixed (false, the default) leaves those lines out instead.
+    void SetGrowsOnPaste(bool grows) { growsOnPaste_ = grows; }
+    bool GrowsOnPaste() const { return growsOnPaste_; }
+    // How many lines of the text a paste at the cell puts below the last row: the rows a table that
+    // grows on paste adds, the lines one that does not leaves out. 0 where the paste takes nothing.
+    std::size_t PasteRowsBeyondEnd(std::size_t row, std::size_t column, std::string_view text) const;
+    // Pastes tab-separated text with its top left at the cell, skipping read-only cells; text pasted
+    // onto the number column lands beside it. Clipped at the right edge, and at the bottom unless the
+    // table grows on paste. Returns the cells covered, nothing when none was.
     std::optional<CellRange> PasteAt(std::size_t row, std::size_t column, std::string_view text);
     // Empties the editable cells of the range.
     void ClearRange(CellRange range);
@@ -76,6 +83,10 @@ private:
     std::vector<bool> editable_; // by grid column
     std::size_t rows_ = 0;
     std::vector<std::string> cells_; // row-major, data columns only
+    bool growsOnPaste_ = false;
 };
+
+// What the user is told of a paste whose last lines fell below the last row of a fixed table.
+std::string PasteLeftOutMessage(std::size_t rowsLeftOut, std::size_t rowCount);
 
 } // namespace zantor::grid

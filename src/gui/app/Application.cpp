@@ -4,11 +4,10 @@
 #include "app/MainWindow.h"
 #include "app/NewProjectDialog.h"
 #include "app/ProjectForms.h"
-#include "canopen/EmcyWindow.h"
-#include "canopen/EmcyWordWindow.h"
-#include "canopen/PdoWindow.h"
-#include "canopen/SdoWindow.h"
-#include "canopen/StoredPdoWindow.h"
+#include "canopen/EditorWindow.h"
+#include "canopen/StoredPdoForm.h"
+#include "canopen/TableRegistry.h"
+#include "canopen/TableWindows.h"
 #include "cobid/CobIdWindow.h"
 #include "firmware/DeviceUpdate.h"
 #include "firmware/GenerateFirmwareWindow.h"
@@ -20,6 +19,8 @@
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+
+#include <stdexcept>
 
 namespace zantor::gui {
 
@@ -38,17 +39,14 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
         std::make_unique<GenerateFirmwareWindow>(*workspace_, prompter_, chooser_, shell_, main_.get());
     bankSet_ = std::make_unique<BankSet>();
     communication_ = std::make_unique<CommunicationWindow>(forms_->communication, prompter_, main_.get());
-    sdo_ = std::make_unique<SdoWindow>(static_cast<SdoForm&>(forms_->table("sdo")), prompter_, main_.get());
-    pdo_ =
-        std::make_unique<PdoWindow>(static_cast<PdoForm&>(forms_->table("rpdodef")), prompter_, main_.get());
-    emcy_ = std::make_unique<EmcyWindow>(static_cast<EmcyForm&>(forms_->table("emcydef")), prompter_,
-                                         main_.get());
-    emcyWord_ = std::make_unique<EmcyWordWindow>(static_cast<EmcyWordForm&>(forms_->table("emcyword")),
-                                                 prompter_, main_.get());
-    xmlTool_ = std::make_unique<XmlToolWindow>(*workspace_, prompter_, chooser_, *newProject_, main_.get());
-    // The stored-PDO editor comes right before the COB-ID editor, whatever is added ahead of it.
-    storedPdo_ = std::make_unique<StoredPdoWindow>(static_cast<StoredPdoForm&>(forms_->table("sdopdo")),
-                                                   prompter_, main_.get());
+    for (const canopen::TableKind& kind : canopen::Tables()) {
+        // The XML tool stands among the table editors at start-up, right before the stored-PDO editor,
+        // which comes right before the COB-ID editor.
+        if (kind.name == std::string_view(StoredPdoForm::kTableName))
+            xmlTool_ =
+                std::make_unique<XmlToolWindow>(*workspace_, prompter_, chooser_, *newProject_, main_.get());
+        tables_.push_back(MakeTableWindow(kind, forms_->table(kind.name), prompter_, main_.get()));
+    }
     cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, chooser_, main_.get());
 
     MainWindow::Targets targets;
@@ -69,18 +67,13 @@ Application::~Application() = default;
 
 namespace {
 
-struct ShowableWindow {
+struct ToolWindow {
     const char* name;
     QDialog* (*window)(Application&);
 };
 
-// What "zantor --show NAME" opens: one line per window.
-const ShowableWindow kShowable[] = {
-    {"sdo", [](Application& a) -> QDialog* { return &a.sdoWindow(); }},
-    {"rpdodef", [](Application& a) -> QDialog* { return &a.pdoWindow(); }},
-    {"emcydef", [](Application& a) -> QDialog* { return &a.emcyWindow(); }},
-    {"emcyword", [](Application& a) -> QDialog* { return &a.emcyWordWindow(); }},
-    {"sdopdo", [](Application& a) -> QDialog* { return &a.storedPdoWindow(); }},
+// What "zantor --show NAME" opens besides the table editors: one line per window.
+const ToolWindow kTools[] = {
     {"xml", [](Application& a) -> QDialog* { return &a.xmlToolWindow(); }},
     {"strings", [](Application& a) -> QDialog* { return &a.selectStringWindow(); }},
     {"help", [](Application& a) -> QDialog* { return &a.helpWindow(); }},
@@ -88,15 +81,25 @@ const ShowableWindow kShowable[] = {
 
 } // namespace
 
+EditorWindow& Application::tableWindow(std::string_view name) {
+    const std::vector<canopen::TableKind>& tables = canopen::Tables();
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        if (name == tables[i].name) return *tables_[i];
+    throw std::out_of_range("no table \"" + std::string(name) + "\"");
+}
+
 std::vector<std::string> Application::ShowNames() {
     std::vector<std::string> names;
-    for (const ShowableWindow& w : kShowable)
+    for (const canopen::TableKind& kind : canopen::Tables())
+        names.emplace_back(kind.name);
+    for (const ToolWindow& w : kTools)
         names.emplace_back(w.name);
     return names;
 }
 
 QDialog* Application::showableWindow(std::string_view name) {
-    for (const ShowableWindow& w : kShowable)
+    if (canopen::FindTable(name)) return &tableWindow(name);
+    for (const ToolWindow& w : kTools)
         if (name == w.name) return w.window(*this);
     return nullptr;
 }

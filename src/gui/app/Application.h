@@ -24,14 +24,10 @@ class CobIdWindow;
 class GenerateFirmwareWindow;
 class NewProjectDialog;
 class CommunicationWindow;
-class SdoWindow;
-class PdoWindow;
+class EditorWindow;
 class HelpWindow;
 class SelectStringWindow;
 class XmlToolWindow;
-class StoredPdoWindow;
-class EmcyWindow;
-class EmcyWordWindow;
 
 // Every window of the program, created once in the start-up order and kept until the end.
 class Application {
@@ -46,11 +42,12 @@ public:
     GenerateFirmwareWindow& generateFirmwareWindow() { return *firmware_; }
     NewProjectDialog& newProjectDialog() { return *newProject_; }
     CommunicationWindow& communicationWindow() { return *communication_; }
-    SdoWindow& sdoWindow() { return *sdo_; }
-    PdoWindow& pdoWindow() { return *pdo_; }
     HelpWindow& helpWindow() { return *help_; }
     SelectStringWindow& selectStringWindow() { return *selectString_; }
     XmlToolWindow& xmlToolWindow() { return *xmlTool_; }
+    // The editor window of the named table of canopen::Tables(); throws std::out_of_range for another
+    // name.
+    EditorWindow& tableWindow(std::string_view name);
 
     // The windows "zantor --show NAME" can open, by name.
     static std::vector<std::string> ShowNames();
@@ -58,9 +55,6 @@ public:
     QDialog* showableWindow(std::string_view name);
     // Shows the named window modally over the main window; false (nothing shown) for an unknown name.
     bool showWindow(std::string_view name);
-    StoredPdoWindow& storedPdoWindow() { return *storedPdo_; }
-    EmcyWindow& emcyWindow() { return *emcy_; }
-    EmcyWordWindow& emcyWordWindow() { return *emcyWord_; }
 
 private:
     std::unique_ptr<Workspace> workspace_;
@@ -82,11 +76,8 @@ private:
 
     void UpdateDevice(int device);
     std::unique_ptr<CommunicationWindow> communication_;
-    std::unique_ptr<SdoWindow> sdo_;
-    std::unique_ptr<PdoWindow> pdo_;
-    std::unique_ptr<StoredPdoWindow> storedPdo_;
-    std::unique_ptr<EmcyWindow> emcy_;
-    std::unique_ptr<EmcyWordWindow> emcyWord_;
+    // One per table of canopen::Tables(), in its order.
+    std::vector<std::unique_ptr<EditorWindow>> tables_;
 };
 
 } // namespace zantor::gui

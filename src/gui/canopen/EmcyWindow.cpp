@@ -1,12 +1,7 @@
 #include "canopen/EmcyWindow.h"
 
-#include "canopen/EditorButtons.h"
+#include "canopen/Controls.h"
 
-#include "platform/Ports.h"
-#include "platform/QtPorts.h"
-#include "platform/Widgets.h"
-
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,8 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,58 +22,38 @@ namespace {
 constexpr std::array<const char*, EmcyForm::kOptionCount> kOptionNames = {"r1", "r2", "r3", "r9", "r4",
                                                                           "r5", "r6", "r7", "r8"};
 
-QString Suffixed(const char* name, std::size_t list) {
-    return QString(name) + (list == 0 ? "A" : "B");
-}
-
 } // namespace
 
 EmcyWindow::EmcyWindow(EmcyForm& form, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), form_(form), prompter_(prompter) {
-    setObjectName("TFemcy");
-    setWindowTitle(EmcyForm::kCaption);
-    setModal(true);
-
-    tabs_ = new QTabWidget(this);
+    : EditorWindow(form, prompter,
+                   {.objectName = "TFemcy",
+                    .caption = EmcyForm::kCaption,
+                    .buttons = {"LbButton1", "bitbtn2", "button1", "bitbtn4"},
+                    .modal = true},
+                   parent),
+      form_(form) {
     for (std::size_t list = 0; list < EmcyForm::kListCount; ++list)
-        tabs_->addTab(BuildPage(list), EmcyForm::kPageCaptions[list]);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0) form_.currentPage = std::size_t(index);
-    });
-
-    // Enter belongs to the fields, never to a button: no entry is saved or added by accident.
-    EditorButtons buttons = MakeEditorButtons(this, {"LbButton1", "bitbtn2", "button1", "bitbtn4"});
-    connect(buttons.ok, &QPushButton::clicked, this, &EmcyWindow::Confirm);
-    connect(buttons.exportButton, &QPushButton::clicked, this, &EmcyWindow::ExportTable);
-    connect(buttons.importButton, &QPushButton::clicked, this, &EmcyWindow::ImportTable);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_);
-    layout->addLayout(buttons.layout);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    render();
+        addPage(BuildPage(list), EmcyForm::kPageCaptions[list]);
+    showForm();
 }
 
 QWidget* EmcyWindow::BuildPage(std::size_t list) {
     PageControls& c = pages_[list];
     const QString page = EmcyForm::kPageCaptions[list];
-    auto* widget = new QWidget(tabs_);
+    auto* widget = new QWidget(tabs());
 
     c.list = new QListWidget(widget);
-    c.list->setObjectName(Suffixed("LBCan", list));
+    c.list->setObjectName(PageName("LBCan", list));
     c.list->setAccessibleName("EMCY identifiers " + page);
     c.list->setFixedWidth(120);
-    connect(c.list, &QListWidget::currentRowChanged, this, [this, list](int row) {
-        if (!rendering_ && row >= 0) ShowEntry(list, row);
-    });
     // A click on the selected item shows it again, dropping what was typed over it.
-    connect(c.list, &QListWidget::itemClicked, this,
-            [this, list](QListWidgetItem* item) { ShowEntry(list, pages_[list].list->row(item)); });
+    followSelection(
+        c.list, [this, list](int row) { runOnPage(list, [this, list, row] { SelectEntry(list, row); }); });
 
     c.enable = new QCheckBox(EmcyForm::kEnableCaptions[list], widget);
     c.enable->setObjectName(list == 0 ? "enablea" : "enableb");
     connect(c.enable, &QCheckBox::toggled, this, [this, list](bool checked) {
-        if (!rendering_) form_.page(list).enableChecked = checked;
+        if (!rendering()) form_.page(list).enableChecked = checked;
     });
 
     auto* fields = new QGridLayout;
@@ -88,7 +61,7 @@ QWidget* EmcyWindow::BuildPage(std::size_t list) {
     int row = 0;
     for (TClEmcy::Text t : EmcyForm::kScreenOrder) {
         auto* edit = new QLineEdit(widget);
-        edit->setObjectName(QString("E") + EmcyForm::kAttributes[t] + (list == 0 ? "A" : "B"));
+        edit->setObjectName(PageName(QString("E") + EmcyForm::kAttributes[t], list));
         edit->setAccessibleName(QString(EmcyForm::kFieldCaptions[t]) + " " + page);
         edit->setMinimumWidth(110);
         auto* caption = new QLabel(EmcyForm::kFieldCaptions[t], widget);
@@ -97,8 +70,7 @@ QWidget* EmcyWindow::BuildPage(std::size_t list) {
         fields->addWidget(caption, row, 0);
         fields->addWidget(edit, row, 1);
         fields->addWidget(range, row, 2);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, list, t](const QString& text) { form_.page(list).fields[t] = ToStdString(text); });
+        bindText(edit, [this, list, t]() -> std::string& { return form_.page(list).fields[t]; });
         c.edits[t] = edit;
         ++row;
         // A little room after the identifier and after each enable mask sets the pairs apart.
@@ -106,7 +78,7 @@ QWidget* EmcyWindow::BuildPage(std::size_t list) {
     }
 
     auto* group = new QGroupBox(EmcyForm::kBypassGroupCaption, widget);
-    group->setObjectName(Suffixed("Gbbypass_set", list));
+    group->setObjectName(PageName("Gbbypass_set", list));
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->setSpacing(2);
     for (const char* text : EmcyForm::kBypassTexts[list]) {
@@ -128,16 +100,8 @@ QWidget* EmcyWindow::BuildPage(std::size_t list) {
     }
     groupLayout->addStretch();
     connect(c.options, &QButtonGroup::idToggled, this, [this, list](int id, bool checked) {
-        if (!rendering_ && checked) form_.page(list).option = id;
+        if (!rendering() && checked) form_.page(list).option = id;
     });
-
-    auto* remove = NamedButton("Delete EMCY", Suffixed("Delete", list).toLatin1().constData(), widget);
-    auto* add = NamedButton("New EMCY", Suffixed("New", list).toLatin1().constData(), widget);
-    auto* modify = NamedButton(list == 0 ? "Modify ENCY" : "Modify EMCY",
-                               Suffixed("Modify", list).toLatin1().constData(), widget);
-    connect(remove, &QPushButton::clicked, this, [this, list] { DeleteEntry(list); });
-    connect(add, &QPushButton::clicked, this, [this, list] { NewEntry(list); });
-    connect(modify, &QPushButton::clicked, this, [this, list] { ModifyEntry(list); });
 
     auto* entry = new QVBoxLayout;
     entry->addWidget(c.enable);
@@ -150,96 +114,37 @@ QWidget* EmcyWindow::BuildPage(std::size_t list) {
     top->addLayout(entry);
     top->addWidget(group);
 
-    auto* commands = new QHBoxLayout;
-    commands->addWidget(remove);
-    commands->addStretch();
-    commands->addWidget(add);
-    commands->addWidget(modify);
-
     auto* layout = new QVBoxLayout(widget);
     layout->addLayout(top, 1);
-    layout->addLayout(commands);
+    layout->addLayout(
+        commandRow(list,
+                   {{"Delete EMCY", PageName("Delete", list), [this, list] { form_.Delete(list); }},
+                    {"New EMCY", PageName("New", list), [this, list] { form_.New(list); }},
+                    {list == 0 ? "Modify ENCY" : "Modify EMCY", PageName("Modify", list),
+                     [this, list] { form_.Modify(list); }}},
+                   widget));
     return widget;
 }
 
-void EmcyWindow::render() {
-    for (std::size_t list = 0; list < EmcyForm::kListCount; ++list)
-        renderPage(list);
-}
-
 void EmcyWindow::renderPage(std::size_t list) {
-    rendering_ = true;
     const EmcyForm::Page& page = form_.page(list);
     PageControls& c = pages_[list];
-
-    QStringList items;
+    std::vector<std::string> items;
     for (const TClEmcy& entry : page.entries)
-        items << ToQString(entry.texts[TClEmcy::id_dev]);
-    bool same = c.list->count() == items.size();
-    for (int i = 0; same && i < items.size(); ++i)
-        same = c.list->item(i)->text() == items[i];
-    if (!same) {
-        c.list->clear();
-        c.list->addItems(items);
-    }
-    if (page.selected) {
-        c.list->setCurrentRow(int(*page.selected));
-    } else {
-        c.list->setCurrentRow(-1);
-        c.list->clearSelection();
-    }
-
-    for (std::size_t t = 0; t < c.edits.size(); ++t) {
-        const QString text = ToQString(page.fields[t]);
-        if (c.edits[t]->text() != text) c.edits[t]->setText(text);
-    }
+        items.push_back(entry.texts[TClEmcy::id_dev]);
+    ShowItems(c.list, items);
+    ShowSelectedRow(c.list, page.selected ? int(*page.selected) : -1);
+    for (std::size_t t = 0; t < c.edits.size(); ++t)
+        ShowText(c.edits[t], page.fields[t]);
     c.enable->setChecked(page.enableChecked);
     if (QAbstractButton* option = c.options->button(page.option)) option->setChecked(true);
-    rendering_ = false;
 }
 
-void EmcyWindow::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
-        form_.Load();
-        render();
-        tabs_->setCurrentIndex(int(form_.currentPage));
-        if (QScreen* screen = QApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
-    QDialog::showEvent(event);
-}
-
-void EmcyWindow::ShowEntry(std::size_t list, int row) {
-    if (row < 0) return;
-    form_.Select(list, std::size_t(row));
-    renderPage(list);
-}
-
-void EmcyWindow::NewEntry(std::size_t list) {
-    form_.New(list);
-    renderPage(list);
-}
-
-void EmcyWindow::ModifyEntry(std::size_t list) {
-    form_.Modify(list);
-    renderPage(list);
-}
-
-void EmcyWindow::DeleteEntry(std::size_t list) {
-    form_.Delete(list);
-    renderPage(list);
-}
-
-void EmcyWindow::Confirm() {
-    if (form_.Ok()) accept();
-}
-
-void EmcyWindow::ExportTable() {
-    RunReported(prompter_, [this] { form_.Export(); });
-}
-
-void EmcyWindow::ImportTable() {
-    if (form_.Import()) render();
+void EmcyWindow::SelectEntry(std::size_t list, int row) {
+    if (row >= 0)
+        form_.Select(list, std::size_t(row));
+    else
+        form_.page(list).selected.reset();
 }
 
 } // namespace zantor::gui

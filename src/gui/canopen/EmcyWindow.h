@@ -1,8 +1,7 @@
 #pragma once
 
+#include "canopen/EditorWindow.h"
 #include "canopen/EmcyForm.h"
-
-#include <QDialog>
 
 #include <array>
 
@@ -10,17 +9,12 @@ class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
-class QTabWidget;
-
-namespace zantor {
-class Prompter;
-}
 
 namespace zantor::gui {
 
 // "Set Translate EMCY": one page per source bus, each with its list box, its fields and the
 // "Allias use" options. The form holds the table and does every command.
-class EmcyWindow : public QDialog {
+class EmcyWindow : public EditorWindow {
     Q_OBJECT
 public:
     EmcyWindow(EmcyForm& form, Prompter& prompter, QWidget* parent = nullptr);
@@ -28,7 +22,7 @@ public:
     EmcyForm& form() { return form_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void renderPage(std::size_t list) override;
 
 private:
     struct PageControls {
@@ -39,22 +33,11 @@ private:
     };
 
     QWidget* BuildPage(std::size_t list);
-    void render();
-    void renderPage(std::size_t list);
-
-    void ShowEntry(std::size_t list, int row);
-    void NewEntry(std::size_t list);
-    void ModifyEntry(std::size_t list);
-    void DeleteEntry(std::size_t list);
-    void Confirm();
-    void ExportTable();
-    void ImportTable();
+    // The entry the user selected in the list box, or none (-1).
+    void SelectEntry(std::size_t list, int row);
 
     EmcyForm& form_;
-    Prompter& prompter_;
-    QTabWidget* tabs_;
     std::array<PageControls, EmcyForm::kListCount> pages_;
-    bool rendering_ = false;
 };
 
 } // namespace zantor::gui

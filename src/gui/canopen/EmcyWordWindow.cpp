@@ -1,21 +1,15 @@
 #include "canopen/EmcyWordWindow.h"
 
-#include "canopen/EditorButtons.h"
-
+#include "canopen/Controls.h"
 #include "canopen/TreeImages.h"
-#include "platform/Ports.h"
 #include "platform/QtPorts.h"
-#include "platform/Widgets.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSet>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -31,51 +25,32 @@ constexpr std::array<const char*, Form::FieldCount> kEditNames = {
     "Eindex_addrm", "Esubindex", "Edevid", "Eb0", "Eb1", "Eposcomp", "Eposcomp"};
 
 QString EditName(Form::Field field, std::size_t list) {
-    QString name = QString(kEditNames[field]) + (list == 0 ? "A" : "B");
     // The second Emcy byte field carries a 2 after its page letter.
-    if (field == Form::EmcyByte2) name += "2";
-    return name;
-}
-
-QByteArray Suffixed(const char* name, std::size_t list) {
-    return QByteArray(name) + (list == 0 ? "A" : "B");
+    return PageName(kEditNames[field], list) + (field == Form::EmcyByte2 ? "2" : "");
 }
 
 } // namespace
 
 EmcyWordWindow::EmcyWordWindow(EmcyWordForm& form, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), form_(form), prompter_(prompter), wordIcon_(WordNodeIcon()), bitIcon_(BitNodeIcon()) {
-    setObjectName("TFWemcy");
-    setWindowTitle(EmcyWordForm::kCaption);
-    setModal(true);
-
-    tabs_ = new QTabWidget(this);
+    : EditorWindow(form, prompter,
+                   {.objectName = "TFWemcy",
+                    .caption = EmcyWordForm::kCaption,
+                    .buttons = {"bitbtn1", "bitbtn2", "button1", "bitbtn4"},
+                    .modal = true},
+                   parent),
+      form_(form), wordIcon_(WordNodeIcon()), bitIcon_(BitNodeIcon()) {
     for (std::size_t list = 0; list < Form::kListCount; ++list)
-        tabs_->addTab(BuildPage(list), Form::kPageCaptions[list]);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0) form_.currentPage = std::size_t(index);
-    });
-
-    // Enter belongs to the fields, never to a button: no word is saved or added by accident.
-    EditorButtons buttons = MakeEditorButtons(this, {"bitbtn1", "bitbtn2", "button1", "bitbtn4"});
-    connect(buttons.ok, &QPushButton::clicked, this, &EmcyWordWindow::Confirm);
-    connect(buttons.exportButton, &QPushButton::clicked, this, &EmcyWordWindow::ExportTable);
-    connect(buttons.importButton, &QPushButton::clicked, this, &EmcyWordWindow::ImportTable);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_);
-    layout->addLayout(buttons.layout);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    render();
+        addPage(BuildPage(list), Form::kPageCaptions[list]);
+    showForm();
 }
 
 QWidget* EmcyWordWindow::BuildPage(std::size_t list) {
     PageControls& c = pages_[list];
     const QString page = Form::kPageCaptions[list];
-    auto* widget = new QWidget(tabs_);
+    auto* widget = new QWidget(tabs());
 
     c.tree = new QTreeWidget(widget);
-    c.tree->setObjectName(Suffixed("TWCan", list));
+    c.tree->setObjectName(PageName("TWCan", list));
     c.tree->setAccessibleName("EMCY words " + page);
     c.tree->setHeaderHidden(true);
     c.tree->setColumnCount(1);
@@ -83,49 +58,46 @@ QWidget* EmcyWordWindow::BuildPage(std::size_t list) {
     c.tree->setSelectionMode(QAbstractItemView::SingleSelection);
     c.tree->setIconSize(QSize(16, 16));
     c.tree->setFixedSize(180, 330);
-    connect(c.tree, &QTreeWidget::currentItemChanged, this,
-            [this, list](QTreeWidgetItem* current) { SelectionChanged(list, current); });
+    // Only a node the user selected counts: the one a tree makes current as it takes the focus is not.
+    connect(c.tree, &QTreeWidget::itemSelectionChanged, this, [this, list] {
+        if (rendering()) return;
+        const QList<QTreeWidgetItem*> selected = pages_[list].tree->selectedItems();
+        const std::optional<std::size_t> node = NodeIndex(selected.isEmpty() ? nullptr : selected.front());
+        runOnPage(list, [this, list, node] { form_.SelectNode(list, node); });
+        // The group captions on the other page follow the selection too.
+        showPage(1 - list);
+    });
 
     for (std::size_t f = 0; f < Form::FieldCount; ++f) {
         auto* edit = new QLineEdit(widget);
         edit->setObjectName(EditName(Form::Field(f), list));
         edit->setAccessibleName(QString(Form::kFieldCaptions[list][f]) + " " + page);
         edit->setMinimumWidth(140);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, list, f](const QString& text) { form_.page(list).fields[f] = ToStdString(text); });
+        bindText(edit, [this, list, f]() -> std::string& { return form_.page(list).fields[f]; });
         c.edits[f] = edit;
     }
 
     c.wordGroup = new QGroupBox(widget);
-    c.wordGroup->setObjectName(Suffixed("GBword_emcy_bitmap", list));
+    c.wordGroup->setObjectName(PageName("GBword_emcy_bitmap", list));
     auto* wordFields = new QFormLayout(c.wordGroup);
     for (Form::Field f : {Form::Index, Form::Subindex, Form::Devid})
         wordFields->addRow(Form::kFieldCaptions[list][f], c.edits[f]);
 
     c.bitGroup = new QGroupBox(c.wordGroup);
-    c.bitGroup->setObjectName(Suffixed("Gbebm", list));
+    c.bitGroup->setObjectName(PageName("Gbebm", list));
     auto* bitFields = new QFormLayout(c.bitGroup);
     for (Form::Field f : {Form::MaskByte1, Form::MaskByte2, Form::EmcyByte1, Form::EmcyByte2})
         bitFields->addRow(Form::kFieldCaptions[list][f], c.edits[f]);
     wordFields->addRow(c.bitGroup);
 
-    auto* remove = NamedButton("Delete", Suffixed("delete", list).constData(), widget);
-    auto* add = NamedButton("New", Suffixed("new", list).constData(), widget);
-    auto* modify = NamedButton("Modify", Suffixed("modify", list).constData(), widget);
-    connect(remove, &QPushButton::clicked, this, [this, list] { DeleteWord(list); });
-    connect(add, &QPushButton::clicked, this, [this, list] { NewWord(list); });
-    connect(modify, &QPushButton::clicked, this, [this, list] { ModifyNode(list); });
-
-    auto* commands = new QHBoxLayout;
-    commands->addWidget(remove);
-    commands->addStretch();
-    commands->addWidget(add);
-    commands->addWidget(modify);
-
     auto* right = new QVBoxLayout;
     right->addWidget(c.wordGroup);
     right->addStretch();
-    right->addLayout(commands);
+    right->addLayout(commandRow(list,
+                                {{"Delete", PageName("delete", list), [this, list] { form_.Delete(list); }},
+                                 {"New", PageName("new", list), [this, list] { form_.New(list); }},
+                                 {"Modify", PageName("modify", list), [this, list] { form_.Modify(list); }}},
+                                widget));
 
     auto* layout = new QHBoxLayout(widget);
     layout->addWidget(c.tree);
@@ -139,11 +111,6 @@ std::optional<std::size_t> EmcyWordWindow::NodeIndex(QTreeWidgetItem* item) {
         return std::size_t(word->treeWidget()->indexOfTopLevelItem(word)) * Form::kNodesPerWord +
                std::size_t(word->indexOfChild(item)) + 1;
     return std::size_t(item->treeWidget()->indexOfTopLevelItem(item)) * Form::kNodesPerWord;
-}
-
-void EmcyWordWindow::render() {
-    for (std::size_t list = 0; list < Form::kListCount; ++list)
-        renderPage(list);
 }
 
 void EmcyWordWindow::renderTree(std::size_t list) {
@@ -183,62 +150,13 @@ void EmcyWordWindow::renderTree(std::size_t list) {
 }
 
 void EmcyWordWindow::renderPage(std::size_t list) {
-    rendering_ = true;
     PageControls& c = pages_[list];
     renderTree(list);
     const Form::Page& page = form_.page(list);
-    for (std::size_t f = 0; f < Form::FieldCount; ++f) {
-        const QString text = ToQString(page.fields[f]);
-        if (c.edits[f]->text() != text) c.edits[f]->setText(text);
-    }
+    for (std::size_t f = 0; f < Form::FieldCount; ++f)
+        ShowText(c.edits[f], page.fields[f]);
     c.wordGroup->setTitle(ToQString(form_.wordGroupCaption));
     c.bitGroup->setTitle(ToQString(form_.bitGroupCaption));
-    rendering_ = false;
-}
-
-void EmcyWordWindow::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
-        form_.Load();
-        render();
-        tabs_->setCurrentIndex(int(form_.currentPage));
-        if (QScreen* screen = QApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
-    QDialog::showEvent(event);
-}
-
-void EmcyWordWindow::SelectionChanged(std::size_t list, QTreeWidgetItem* item) {
-    if (rendering_) return;
-    form_.SelectNode(list, NodeIndex(item));
-    // The group captions of both pages follow the selection.
-    render();
-}
-
-void EmcyWordWindow::NewWord(std::size_t list) {
-    form_.New(list);
-    renderPage(list);
-}
-
-void EmcyWordWindow::ModifyNode(std::size_t list) {
-    form_.Modify(list);
-    renderPage(list);
-}
-
-void EmcyWordWindow::DeleteWord(std::size_t list) {
-    form_.Delete(list);
-    renderPage(list);
-}
-
-void EmcyWordWindow::Confirm() {
-    if (form_.Ok()) accept();
-}
-
-void EmcyWordWindow::ExportTable() {
-    RunReported(prompter_, [this] { form_.Export(); });
-}
-
-void EmcyWordWindow::ImportTable() {
-    if (form_.Import()) render();
 }
 
 } // namespace zantor::gui

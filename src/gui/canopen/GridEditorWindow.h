@@ -1,69 +1,46 @@
 #pragma once
 
-#include "grid/Table.h"
+#include "canopen/DirectionTablesEditor.h"
+#include "canopen/EditorWindow.h"
 
-#include <QDialog>
+#include <array>
 
-#include <functional>
-#include <vector>
-
-class QTabWidget;
 class QVBoxLayout;
-
-namespace zantor {
-class Prompter;
-}
 
 namespace zantor::gui {
 
 class GridModel;
 class GridView;
 
-// A table editor with one grid per page and the bottom panel "OK", "Cancel", "Export", "Import".
-// The form does the work; this window only shows its tables and forwards the buttons.
-class GridEditorWindow : public QDialog {
+// A table editor with one grid per direction, sga and sgb, in which the user edits the form's tables in
+// place.
+class GridEditorWindow : public EditorWindow {
     Q_OBJECT
 public:
-    struct Page {
-        const char* caption;
-        const char* gridName;
-        grid::Table* table;
-    };
-    struct Actions {
-        std::function<void()> load;
-        std::function<bool()> ok;
-        std::function<void()> exportTable;
-        std::function<bool()> import;
-        std::size_t* currentPage;
-    };
-
-    GridEditorWindow(Prompter& prompter, const char* objectName, const char* caption, std::vector<Page> pages,
-                     Actions actions, QWidget* parent = nullptr);
-    ~GridEditorWindow() override;
+    static constexpr std::size_t kPageCount = canopen::DirectionTablesEditor::kDirectionCount;
 
     GridView* grid(std::size_t page) const { return grids_[page]; }
 
 protected:
+    GridEditorWindow(canopen::DirectionTablesEditor& form, Prompter& prompter, const Frame& frame,
+                     const std::array<const char*, kPageCount>& pageCaptions, QWidget* parent);
+    ~GridEditorWindow() override;
+
+    // The tables change wholesale (load, import), so the grids read them anew.
+    void renderPages() override;
+    // The cursor starts in the first data cell of each grid.
+    void shown() override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Sets the column widths for the window's size; shown and after every resize.
     virtual void layOutColumns() {}
     // Widgets above a page's grid go here.
     QVBoxLayout* pageLayout(std::size_t page) const { return layouts_[page]; }
-    // After the tables changed wholesale.
-    void reloadGrids();
 
 private:
-    void Confirm();
-    void ExportTable();
-    void ImportTable();
-
-    Prompter& prompter_;
-    Actions actions_;
-    QTabWidget* tabs_;
-    std::vector<GridModel*> models_;
-    std::vector<GridView*> grids_;
-    std::vector<QVBoxLayout*> layouts_;
+    std::array<GridModel*, kPageCount> models_{};
+    std::array<GridView*, kPageCount> grids_{};
+    std::array<QVBoxLayout*, kPageCount> layouts_{};
 };
 
 } // namespace zantor::gui

@@ -10,14 +10,9 @@
 namespace zantor::gui {
 
 PdoWindow::PdoWindow(PdoForm& form, Prompter& prompter, QWidget* parent)
-    : GridEditorWindow(prompter, "TFpdo", PdoForm::kCaption,
-                       {{PdoForm::kPageCaptions[0], "sga", &form.table(0)},
-                        {PdoForm::kPageCaptions[1], "sgb", &form.table(1)}},
-                       {[&form] { form.Load(); }, [&form] { return form.Ok(); }, [&form] { form.Export(); },
-                        [&form] { return form.Import(); }, &form.currentPage},
-                       parent) {
-    resize(640, 420);
-}
+    : GridEditorWindow(form, prompter,
+                       {.objectName = "TFpdo", .caption = PdoForm::kCaption, .size = {640, 420}},
+                       PdoForm::kPageCaptions, parent) {}
 
 void PdoWindow::layOutColumns() {
     for (std::size_t page = 0; page < PdoForm::kDirectionCount; ++page) {

@@ -17,12 +17,9 @@ constexpr const char* kShadedBand = "background-color: #E8F0FA;";
 } // namespace
 
 SdoWindow::SdoWindow(SdoForm& form, Prompter& prompter, QWidget* parent)
-    : GridEditorWindow(prompter, "TFsdo", SdoForm::kCaption,
-                       {{SdoForm::kPageCaptions[0], "sga", &form.table(0)},
-                        {SdoForm::kPageCaptions[1], "sgb", &form.table(1)}},
-                       {[&form] { form.Load(); }, [&form] { return form.Ok(); }, [&form] { form.Export(); },
-                        [&form] { return form.Import(); }, &form.currentPage},
-                       parent) {
+    : GridEditorWindow(form, prompter,
+                       {.objectName = "TFsdo", .caption = SdoForm::kCaption, .size = {900, 600}},
+                       SdoForm::kPageCaptions, parent) {
     for (std::size_t page = 0; page < SdoForm::kDirectionCount; ++page) {
         auto* band = new QWidget(this);
         band->setFixedHeight(fontMetrics().height() + 8);
@@ -35,7 +32,6 @@ SdoWindow::SdoWindow(SdoForm& form, Prompter& prompter, QWidget* parent)
         }
         pageLayout(page)->insertWidget(0, band);
     }
-    resize(900, 600);
 }
 
 void SdoWindow::layOutColumns() {

@@ -1,12 +1,7 @@
 #include "canopen/StoredPdoWindow.h"
 
-#include "canopen/EditorButtons.h"
+#include "canopen/Controls.h"
 
-#include "platform/Ports.h"
-#include "platform/QtPorts.h"
-#include "platform/Widgets.h"
-
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,11 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,46 +27,12 @@ struct PageTexts {
     const char* sdoLabel;
     const char* indexLabel;
     const char* subindexLabel;
-    char suffix;
 };
 
 constexpr std::array<PageTexts, StoredPdoForm::kSideCount> kTexts = {{
-    {"Index PDO in CAN0", "SDO CANB", "Index SDO CAN1", "Subindex SDO CAN1", 'A'},
-    {"Index PDO in CAN1", "SDO CANA", "Index SDO CAN0", "Subindex SDO CAN0", 'B'},
+    {"Index PDO in CAN0", "SDO CANB", "Index SDO CAN1", "Subindex SDO CAN1"},
+    {"Index PDO in CAN1", "SDO CANA", "Index SDO CAN0", "Subindex SDO CAN0"},
 }};
-
-QString Named(const char* base, char suffix) {
-    return QString(base) + QChar(suffix);
-}
-
-// Rebuilds the items only when they changed, so the list keeps its scroll position otherwise.
-void SetItems(QListWidget* list, const std::vector<std::string>& texts) {
-    bool same = list->count() == int(texts.size());
-    for (int i = 0; same && i < list->count(); ++i)
-        same = list->item(i)->text() == ToQString(texts[i]);
-    if (same) return;
-    list->clear();
-    for (const std::string& text : texts)
-        list->addItem(ToQString(text));
-}
-
-void SetCurrentRow(QListWidget* list, int row) {
-    if (row >= 0 && row < list->count()) {
-        list->setCurrentRow(row);
-    } else {
-        list->setCurrentRow(-1);
-        list->clearSelection();
-    }
-}
-
-int SelectedRow(const QListWidget* list) {
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.front());
-}
-
-void SetText(QLineEdit* edit, const std::string& text) {
-    if (edit->text() != ToQString(text)) edit->setText(ToQString(text));
-}
 
 // A radio group "Selected PDO Byte" with the items "none" and "B1" to "B8", ids 0 to 8.
 QButtonGroup* ByteGroup(const QString& name, const QString& accessibleName, QGroupBox*& box,
@@ -114,45 +72,30 @@ QWidget* TranslateIn(const char* byte, QWidget* parent) {
 } // namespace
 
 StoredPdoWindow::StoredPdoWindow(StoredPdoForm& form, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), form_(form), prompter_(prompter) {
-    setObjectName("TFInfopdo");
-    setWindowTitle(StoredPdoForm::kCaption);
-    setSizeGripEnabled(true);
-
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName("PageControl1");
+    : EditorWindow(form, prompter,
+                   {.objectName = "TFInfopdo",
+                    .caption = StoredPdoForm::kCaption,
+                    .size = {760, 480},
+                    .enterConfirms = true},
+                   parent),
+      form_(form) {
+    tabs()->setObjectName("PageControl1");
     for (std::size_t side = 0; side < StoredPdoForm::kSideCount; ++side)
-        tabs_->addTab(BuildPage(side), StoredPdoForm::kPageCaptions[side]);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0 && !rendering_) form_.currentPage = std::size_t(index);
-    });
-
-    EditorButtons buttons = MakeEditorButtons(this);
-    // Enter confirms from anywhere in the window, Escape cancels.
-    buttons.ok->setDefault(true);
-    connect(buttons.ok, &QPushButton::clicked, this, &StoredPdoWindow::Confirm);
-    connect(buttons.exportButton, &QPushButton::clicked, this, &StoredPdoWindow::ExportTable);
-    connect(buttons.importButton, &QPushButton::clicked, this, &StoredPdoWindow::ImportTable);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_, 1);
-    layout->addLayout(buttons.layout);
-    resize(760, 480);
-    Render();
+        addPage(BuildPage(side), StoredPdoForm::kPageCaptions[side]);
+    showForm();
 }
 
 QWidget* StoredPdoWindow::BuildPage(std::size_t side) {
     const PageTexts& texts = kTexts[side];
-    const char s = texts.suffix;
     PageControls& c = pages_[side];
-    auto* page = new QWidget(tabs_);
-    page->setObjectName(QString("Page") + s);
+    auto* page = new QWidget(tabs());
+    page->setObjectName(PageName("Page", side));
 
     auto* correlated = new QGroupBox("Correlated", page);
     auto* correlatedLayout = new QVBoxLayout(correlated);
     auto* pdoLabel = new QLabel(texts.pdoLabel, correlated);
     c.pdos = new QListWidget(correlated);
-    c.pdos->setObjectName(Named("LPdoCan", s));
+    c.pdos->setObjectName(PageName("LPdoCan", side));
     c.pdos->setAccessibleName(texts.pdoLabel);
     c.pdos->setMinimumWidth(140);
     pdoLabel->setBuddy(c.pdos);
@@ -161,7 +104,7 @@ QWidget* StoredPdoWindow::BuildPage(std::size_t side) {
 
     auto* sdoLabel = new QLabel(texts.sdoLabel, page);
     c.sdos = new QListWidget(page);
-    c.sdos->setObjectName(Named("LSdoCan", s));
+    c.sdos->setObjectName(PageName("LSdoCan", side));
     c.sdos->setAccessibleName(QString(texts.sdoLabel) + ": entries stored for the selected PDO");
     c.sdos->setStyleSheet(kShaded);
     c.sdos->setMinimumWidth(110);
@@ -171,12 +114,11 @@ QWidget* StoredPdoWindow::BuildPage(std::size_t side) {
                     std::string StoredPdoForm::Page::*field) {
         auto* caption = new QLabel(label, page);
         target = new QLineEdit(page);
-        target->setObjectName(Named(name, s));
+        target->setObjectName(PageName(name, side));
         target->setAccessibleName(label);
         target->setStyleSheet(kShaded);
         caption->setBuddy(target);
-        connect(target, &QLineEdit::textEdited, this,
-                [this, side, field](const QString& text) { form_.page(side).*field = ToStdString(text); });
+        bindText(target, [this, side, field]() -> std::string& { return form_.page(side).*field; });
         return caption;
     };
     QLabel* indexLabel = edit("Eindex", texts.indexLabel, c.index, &StoredPdoForm::Page::index);
@@ -185,40 +127,35 @@ QWidget* StoredPdoWindow::BuildPage(std::size_t side) {
 
     QGroupBox* msbBox = nullptr;
     QGroupBox* lsbBox = nullptr;
-    c.msb = ByteGroup(Named("PoscompMsb", s), "PDO byte translated in the high SDO byte", msbBox, page);
-    c.lsb = ByteGroup(Named("PoscompLsb", s), "PDO byte translated in the low SDO byte", lsbBox, page);
+    c.msb = ByteGroup(PageName("PoscompMsb", side), "PDO byte translated in the high SDO byte", msbBox, page);
+    c.lsb = ByteGroup(PageName("PoscompLsb", side), "PDO byte translated in the low SDO byte", lsbBox, page);
     for (auto [group, field] :
          {std::pair{c.msb, &StoredPdoForm::Page::msb}, {c.lsb, &StoredPdoForm::Page::lsb}}) {
         connect(group, &QButtonGroup::idToggled, this, [this, side, field](int id, bool checked) {
-            if (checked && !rendering_) form_.page(side).*field = id;
+            if (checked && !rendering()) form_.page(side).*field = id;
         });
     }
 
-    struct Command {
-        const char* text;
-        const char* name;
-        std::function<void()> run;
-    };
-    const Command commands[] = {
-        {"Delete SDO", "Delete", [this, side] { form_.DeleteEntry(side); }},
-        {"New SDO", "New", [this, side] { form_.NewEntry(side); }},
-        {"Modify SDO", "Modify", [this, side] { form_.ModifyEntry(side); }},
-        {"Copy SDO", "Copy", [this, side] { form_.CopyEntry(side); }},
-        {"Paste SDO", "Paste", [this, side] { form_.PasteEntry(side); }},
-    };
+    const std::vector<QPushButton*> buttons =
+        commandButtons(side,
+                       {{"Delete SDO", PageName("Delete", side), [this, side] { form_.DeleteEntry(side); }},
+                        {"New SDO", PageName("New", side), [this, side] { form_.NewEntry(side); }},
+                        {"Modify SDO", PageName("Modify", side), [this, side] { form_.ModifyEntry(side); }},
+                        {"Copy SDO", PageName("Copy", side), [this, side] { form_.CopyEntry(side); }},
+                        {"Paste SDO", PageName("Paste", side), [this, side] { form_.PasteEntry(side); }}},
+                       page);
     auto* buttonColumn = new QVBoxLayout;
-    std::vector<QPushButton*> buttons;
-    for (const Command& command : commands) {
-        QPushButton* button = NamedButton(command.text, Named(command.name, s).toLatin1().constData(), page);
-        connect(button, &QPushButton::clicked, this,
-                [this, side, run = command.run] { RunOnPage(side, run); });
+    for (QPushButton* button : buttons)
         buttonColumn->addWidget(button);
-        buttons.push_back(button);
-    }
     buttonColumn->addStretch();
 
-    ConnectList(side, c.pdos, &PageControls::pdoRowBeforePress, &StoredPdoForm::SelectPdo);
-    ConnectList(side, c.sdos, &PageControls::sdoRowBeforePress, &StoredPdoForm::SelectEntry);
+    // An empty selection leaves the page as it is; a click on the row selected already brings it back.
+    followSelection(c.pdos, [this, side](int row) {
+        if (row >= 0) runOnPage(side, [this, side, row] { form_.SelectPdo(side, row); });
+    });
+    followSelection(c.sdos, [this, side](int row) {
+        if (row >= 0) runOnPage(side, [this, side, row] { form_.SelectEntry(side, row); });
+    });
 
     auto* edits = new QVBoxLayout;
     edits->addWidget(indexLabel);
@@ -258,86 +195,21 @@ QWidget* StoredPdoWindow::BuildPage(std::size_t side) {
     return page;
 }
 
-void StoredPdoWindow::ConnectList(std::size_t side, QListWidget* list, int PageControls::*rowBeforePress,
-                                  void (StoredPdoForm::*select)(std::size_t, int)) {
-    list->viewport()->installEventFilter(this);
-    // A row selected by mouse or keys is a click on it. The row a list makes current when it takes the
-    // focus is not selected, so the page shows no PDO until the user picks one.
-    connect(list, &QListWidget::itemSelectionChanged, this, [this, side, list, select] {
-        const int row = SelectedRow(list);
-        if (rendering_ || row < 0) return;
-        RunOnPage(side, [this, side, select, row] { (form_.*select)(side, row); });
-    });
-    // A click on the row that was selected already selects it again: that refreshes the entry labels.
-    connect(list, &QListWidget::itemClicked, this,
-            [this, side, list, rowBeforePress, select](QListWidgetItem* item) {
-                const int row = list->row(item);
-                if (row == pages_[side].*rowBeforePress)
-                    RunOnPage(side, [this, side, select, row] { (form_.*select)(side, row); });
-            });
-}
-
-bool StoredPdoWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (PageControls& c : pages_) {
-            if (watched == c.pdos->viewport()) c.pdoRowBeforePress = SelectedRow(c.pdos);
-            if (watched == c.sdos->viewport()) c.sdoRowBeforePress = SelectedRow(c.sdos);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void StoredPdoWindow::RunOnPage(std::size_t side, const std::function<void()>& command) {
-    RunReported(prompter_, command);
-    RenderPage(side);
-}
-
-void StoredPdoWindow::RenderPage(std::size_t side) {
-    const bool wasRendering = rendering_;
-    rendering_ = true;
+void StoredPdoWindow::renderPage(std::size_t side) {
     PageControls& c = pages_[side];
     const StoredPdoForm::Page& page = form_.page(side);
-    SetItems(c.pdos, form_.PdoLabels(side));
-    SetCurrentRow(c.pdos, page.pdo);
-    SetItems(c.sdos, page.sdoLabels);
-    SetCurrentRow(c.sdos, page.entry);
-    SetText(c.index, page.index);
-    SetText(c.subindex, page.subindex);
+    ShowItems(c.pdos, form_.PdoLabels(side));
+    ShowSelectedRow(c.pdos, page.pdo);
+    ShowItems(c.sdos, page.sdoLabels);
+    ShowSelectedRow(c.sdos, page.entry);
+    ShowText(c.index, page.index);
+    ShowText(c.subindex, page.subindex);
     c.msb->button(page.msb)->setChecked(true);
     c.lsb->button(page.lsb)->setChecked(true);
-    rendering_ = wasRendering;
 }
 
-void StoredPdoWindow::Render() {
-    for (std::size_t side = 0; side < StoredPdoForm::kSideCount; ++side)
-        RenderPage(side);
-}
-
-void StoredPdoWindow::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
-        form_.Load();
-        Render();
-        rendering_ = true;
-        tabs_->setCurrentIndex(int(form_.currentPage));
-        rendering_ = false;
-        pages_[form_.currentPage].pdos->setFocus();
-        if (QScreen* screen = QApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
-    QDialog::showEvent(event);
-}
-
-void StoredPdoWindow::Confirm() {
-    if (form_.Ok()) accept();
-}
-
-void StoredPdoWindow::ExportTable() {
-    RunReported(prompter_, [this] { form_.Export(); });
-}
-
-void StoredPdoWindow::ImportTable() {
-    RunReported(prompter_, [this] { form_.Import(); });
-    Render();
+void StoredPdoWindow::shown() {
+    pages_[form_.currentPage].pdos->setFocus();
 }
 
 } // namespace zantor::gui

@@ -29,7 +29,7 @@ CobIdWindow::CobIdWindow(Workspace& workspace, Prompter& prompter, Chooser& choo
     const std::array<const char*, CobIdForm::kTableCount> gridNames = {"ASG_C0", "ASG_C1"};
     for (std::size_t t = 0; t < CobIdForm::kTableCount; ++t) {
         models_[t] = new GridModel(form_.table(t), this);
-        grids_[t] = new GridView(models_[t], tabs_);
+        grids_[t] = new GridView(models_[t], prompter, tabs_);
         const int idWidth = grids_[t]->fontMetrics().horizontalAdvance("0x1FFFFFFF") + 60;
         grids_[t]->setColumnWidth(int(CobIdForm::Column::Original), idWidth);
         grids_[t]->setColumnWidth(int(CobIdForm::Column::Modified), idWidth);

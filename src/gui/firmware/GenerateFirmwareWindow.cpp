@@ -101,7 +101,8 @@ GenerateFirmwareWindow::GenerateFirmwareWindow(Workspace& workspace, Prompter& p
     connect(options_, &QPushButton::clicked, this, [this] { Run([this] { form_.ToggleOptions(); }); });
     connect(dirFileBin_, &QPushButton::clicked, this, [this] { Run([this] { form_.ChooseBankFolder(); }); });
     connect(openFile_, &QPushButton::clicked, this, [this] { Run([this] { form_.OpenFirmware(); }); });
-    connect(newName_, &QLineEdit::textEdited, this,
+    // Any change counts, typed or not: a screen reader sets the text without keys.
+    connect(newName_, &QLineEdit::textChanged, this,
             [this](const QString& text) { form_.SetNewFirmwareName(ToStdString(text)); });
     connect(modify_, &QPushButton::clicked, this, [this] { Run([this] { form_.ExecuteModifyFileSx(); }); });
     connect(updateOnly_, &QPushButton::clicked, this, [this] { Run([this] { form_.ExecuteUpdateFir(); }); });
@@ -148,6 +149,7 @@ void GenerateFirmwareWindow::Render() {
         bankBoxes_[i]->setChecked(box.checked);
         bankBoxes_[i]->setStyleSheet(box.red ? "QCheckBox { background-color: rgb(255, 0, 0); }" : "");
     }
+    QSignalBlocker block(newName_);
     newName_->setText(ToQString(form_.values.newFirmwareName));
 }
 

@@ -66,6 +66,20 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return true;
 }
 
+GridModel::Pasted GridModel::paste(std::size_t row, std::size_t column, std::string_view text) {
+    const std::size_t beyond = table_.PasteRowsBeyondEnd(row, column, text);
+    if (beyond != 0 && table_.GrowsOnPaste()) {
+        // The view learns of the rows before they exist, so it keeps its position and selection.
+        const int first = rowCount();
+        beginInsertRows({}, first, first + int(beyond) - 1);
+        table_.Grow(table_.RowCount() + beyond);
+        endInsertRows();
+    }
+    Pasted pasted{table_.PasteAt(row, column, text), table_.GrowsOnPaste() ? 0 : beyond};
+    if (pasted.covered) cellsChanged(*pasted.covered);
+    return pasted;
+}
+
 void GridModel::reload() {
     beginResetModel();
     endResetModel();

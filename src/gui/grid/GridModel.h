@@ -4,6 +4,9 @@
 
 #include <QAbstractTableModel>
 
+#include <optional>
+#include <string_view>
+
 namespace zantor::gui {
 
 // A table of the core seen by a view: the table holds the text, this only shows it.
@@ -20,6 +23,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // What a paste did: the cells it set, and the lines that fell below the last row of a fixed table.
+    struct Pasted {
+        std::optional<grid::CellRange> covered;
+        std::size_t rowsLeftOut = 0;
+    };
+    // Pastes tab-separated text at the cell, adding the rows it reaches in a table that grows on paste.
+    Pasted paste(std::size_t row, std::size_t column, std::string_view text);
 
     // After the table changed wholesale (show, load, import) or in part (commands, paste, clear).
     void reload();

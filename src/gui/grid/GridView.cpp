@@ -1,6 +1,8 @@
 #include "grid/GridView.h"
 
 #include "grid/GridModel.h"
+#include "grid/Table.h"
+#include "platform/Ports.h"
 #include "platform/QtPorts.h"
 
 #include <QApplication>
@@ -30,7 +32,8 @@ std::optional<grid::CellRange> SelectedRange(const QItemSelection& selection) {
 
 } // namespace
 
-GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), model_(model) {
+GridView::GridView(GridModel* model, Prompter& prompter, QWidget* parent)
+    : QTableView(parent), model_(model), prompter_(prompter) {
     setModel(model);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -57,13 +60,15 @@ void GridView::copySelection() {
 void GridView::pasteAtCurrent() {
     QModelIndex at = currentIndex();
     if (!at.isValid()) return;
-    auto covered = model_->table().PasteAt(std::size_t(at.row()), std::size_t(at.column()),
-                                           ToStdString(QApplication::clipboard()->text()));
-    if (!covered) return;
-    model_->cellsChanged(*covered);
-    selectionModel()->select(QItemSelection(model_->index(int(covered->top), int(covered->left)),
-                                            model_->index(int(covered->bottom), int(covered->right))),
-                             QItemSelectionModel::ClearAndSelect);
+    const GridModel::Pasted pasted = model_->paste(std::size_t(at.row()), std::size_t(at.column()),
+                                                   ToStdString(QApplication::clipboard()->text()));
+    if (const std::optional<grid::CellRange>& covered = pasted.covered) {
+        selectionModel()->select(QItemSelection(model_->index(int(covered->top), int(covered->left)),
+                                                model_->index(int(covered->bottom), int(covered->right))),
+                                 QItemSelectionModel::ClearAndSelect);
+    }
+    if (pasted.rowsLeftOut != 0)
+        prompter_.Message(grid::PasteLeftOutMessage(pasted.rowsLeftOut, model_->table().RowCount()));
 }
 
 void GridView::clearSelection() {
