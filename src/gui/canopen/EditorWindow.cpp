@@ -1,7 +1,7 @@
 #include "canopen/EditorWindow.h"
 
 #include "canopen/Controls.h"
-#include "canopen/TableTransfer.h"
+#include "canopen/EditorBase.h"
 #include "platform/Ports.h"
 #include "platform/QtPorts.h"
 #include "platform/Widgets.h"
