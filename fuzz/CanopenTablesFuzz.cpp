@@ -19,13 +19,17 @@ using namespace zantor;
 
 namespace {
 
-// The files the editors read besides their own, small and fixed: two PDOs a side, two SDO entries.
+// The files the editors read besides their own, small and fixed: two PDOs a side, two SDO entries, an
+// entry stored for three of the PDOs (so a PDO save that moves them renumbers the entries).
 // Another file a table reads is written empty, as a new project holds it.
 const std::map<std::string_view, std::string_view> kNeighbours = {
     {"rpdodef.xml", "<rpdodef><row en_bypass=\"0\" cobid=\"0x181\"/><row en_bypass=\"2\" cobid=\"0x201\"/>"
                     "<row en_bypass=\"0\" cobid=\"0x182\"/><row en_bypass=\"3\" cobid=\"0x202\"/></rpdodef>"},
     {"sdo.xml", "<sdo><row conf=\"0\" IndexA=\"0x2000\" SubindexA=\"1\"/>"
                 "<row conf=\"17\" IndexA=\"0x2001\" SubindexA=\"0\"/></sdo>"},
+    {"sdopdo.xml", "<sdopdo><row index=\"0x3000\" subindex=\"0\" nrpdo=\"1\" poscomp=\"18\"/>"
+                   "<row index=\"0x3001\" subindex=\"0\" nrpdo=\"2\" poscomp=\"0\"/>"
+                   "<row index=\"0x3002\" subindex=\"0\" nrpdo=\"129\" poscomp=\"0\"/></sdopdo>"},
 };
 
 void WriteNeighbours(const canopen::TableKind& kind, const std::filesystem::path& project) {

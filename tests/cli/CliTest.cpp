@@ -230,6 +230,46 @@ TEST(Cli, TableImportAndExport) {
     EXPECT_EQ(csv.substr(0, 37), "cobid,id_dev_orig,00,posind,n_tpdo,\r\n");
 }
 
+TEST(Cli, ImportingPdosKeepsEveryStoredEntryWithItsPdoOrChangesNothing) {
+    const std::string workbook = (kFixtures / "workbook/sdo_pdo_import.xlsx").string();
+    auto pdo = [](const char* cobid, const char* enBypass) {
+        return std::string("<row cobid=\"") + cobid + "\" id_dev_orig=\"1\" en_bypass=\"" + enBypass +
+               "\" posind=\"0\" n_tpdo=\"0\"/>";
+    };
+    auto stored = [](const char* index, const char* nrpdo) {
+        return std::string("<row index=\"") + index + "\" subindex=\"0\" nrpdo=\"" + nrpdo +
+               "\" poscomp=\"0\"/>";
+    };
+    {
+        // The sheet puts 0x281 before 0x282 on side Can0 and 0x181 before 0x182 on side Can1.
+        TempDir dir;
+        MakeProject(dir);
+        WriteText(dir / "P/rpdodef.xml", "<rpdodef>" + pdo("0x182", "2") + pdo("0x282", "0") + "</rpdodef>");
+        WriteText(dir / "P/sdopdo.xml",
+                  "<sdopdo>" + stored("0x2000", "1") + stored("0x2001", "129") + "</sdopdo>");
+        RunResult r = RunCli(dir, "table import --project P --table rpdodef '" + workbook + "'");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadText(dir / "P/sdopdo.xml"),
+                  "<sdopdo>" + stored("0x2000", "2") + stored("0x2001", "130") + "</sdopdo>");
+    }
+    {
+        // A PDO the sheet does not hold takes its stored entry with it: the command line cannot ask.
+        TempDir dir;
+        MakeProject(dir);
+        const std::string pdos = "<rpdodef>" + pdo("0x300", "0") + "</rpdodef>";
+        const std::string entries = "<sdopdo>" + stored("0x2000", "1") + "</sdopdo>";
+        WriteText(dir / "P/rpdodef.xml", pdos);
+        WriteText(dir / "P/sdopdo.xml", entries);
+        RunResult r = RunCli(dir, "table import --project P --table rpdodef '" + workbook + "'");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("row 1 (index 0x2000, subindex 0, PDO 0x300 on page \"Can0\")"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(ReadText(dir / "P/rpdodef.xml"), pdos);
+        EXPECT_EQ(ReadText(dir / "P/sdopdo.xml"), entries);
+    }
+}
+
 TEST(Cli, CobIdTablesToAndFromCsv) {
     TempDir dir;
     MakeProject(dir);

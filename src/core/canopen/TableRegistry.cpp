@@ -34,7 +34,7 @@ TableKind Row(int defaultFileStep, std::vector<const char*> alsoReads = {}) {
 const std::vector<TableKind>& Tables() {
     static const std::vector<TableKind> tables = {
         Row<SdoForm, WriteSdoFile>(1),
-        Row<PdoForm, WritePdoFile>(4),
+        Row<PdoForm, WritePdoFile>(4, {layout::kSdoPdo}),
         Row<EmcyForm, WriteEmcyFile>(2),
         Row<EmcyWordForm, WriteEmcyWordFile>(3),
         Row<StoredPdoForm, WriteStoredPdoFile>(5, {layout::kSdo, layout::kRpdoDef}),

@@ -30,7 +30,7 @@ struct TableKind {
     void (*writeEmpty)(const std::filesystem::path& file);
     // The order in which a new project's default files are written, after pargen.xml (1 first).
     int defaultFileStep;
-    // The other project files the editor reads besides its own, by file name.
+    // The other project files the editor reads (and may rewrite with its own) besides its own, by name.
     std::vector<const char*> alsoReads;
 };
 
