@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "settings/CommunicationForm.h"
 #include "settings/PargenFile.h"
+#include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"
 
 using namespace zantor;
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const AppError&) {
     }
-    workspace.ReadStartupSettings();
+    ReadStartupSettings(workspace);
     for (int device : {0, 1}) {
         BankSet set;
         try {

@@ -1,7 +1,7 @@
 #include "Commands.h"
 
-#include "firmware/DeviceUpdate.h"
 #include "firmware/FirmwarePatcher.h"
+#include "image/DeviceUpdate.h"
 #include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
 

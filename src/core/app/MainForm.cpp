@@ -1,7 +1,8 @@
 #include "app/MainForm.h"
 
-#include "firmware/DeviceUpdate.h"
+#include "image/DeviceUpdate.h"
 #include "platform/Ports.h"
+#include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"
 
 namespace zantor {
@@ -11,6 +12,7 @@ MainForm::MainForm(Workspace& workspace, Prompter& prompter, Chooser& chooser, S
 
 void MainForm::RestoreWorkspace(const std::string& executableFolder) {
     workspace_.RestoreWorkspace(executableFolder);
+    ReadStartupSettings(workspace_);
 }
 
 bool MainForm::CheckProjectValid() {

@@ -22,7 +22,8 @@ class MainForm {
 public:
     MainForm(Workspace& workspace, Prompter& prompter, Chooser& chooser, Shell& shell);
 
-    // Start-up (the window's creation): fills the workspace from the executable folder.
+    // Start-up (the window's creation): fills the workspace from the executable folder, then reads
+    // the network type and the positive flag of the reopened project.
     void RestoreWorkspace(const std::string& executableFolder);
 
     // "Set Communication" and "Set CobID Access" need a project folder; false after telling the user.

@@ -44,6 +44,11 @@ NewProjectDialog::NewProjectDialog(NewProjectForm& form, QWidget* parent)
             [this](const QString& text) { prompt().Edit1 = ToStdString(text); });
 }
 
+bool NewProjectDialog::execEditXml() {
+    setMode(Mode::EditXml);
+    return exec() == Accepted;
+}
+
 LinePrompt& NewProjectDialog::prompt() {
     if (mode_ == Mode::EditXml) return editXml_;
     return form_;

@@ -1,4 +1,4 @@
-#include "firmware/DeviceUpdate.h"
+#include "image/DeviceUpdate.h"
 
 #include "image/BankSource.h"
 #include "platform/AtomicFile.h"
