@@ -93,7 +93,8 @@ void CopyAndFlush() {
 void BuildFiles() {
     Project& p = Shared();
     BankSet set;
-    BuildDeviceFiles(set, p.project / "pargen.xml", p.project / "CanCanCobID.xml", p.project / "bin", 0);
+    BuildDeviceFiles(set, p.project / "pargen.xml", p.project / "CanCanCobID.xml", p.project / "bin",
+                     Device::Zero());
 }
 
 bool BuildFirmware() {

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const AppError&) {
     }
     ReadStartupSettings(workspace);
-    for (int device : {0, 1}) {
+    for (Device device : kDevices) {
         BankSet set;
         try {
             BuildDeviceImage(set, workspace.state.paths.pargen, workspace.state.paths.cobid, device);

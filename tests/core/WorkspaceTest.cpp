@@ -249,7 +249,7 @@ TEST(MainForm, UpdateDevice) {
         BankSet banks;
         int repaints = 0;
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(form.UpdateDevice(1, banks, [&] { ++repaints; }), c.showsWindow);
+        EXPECT_EQ(form.UpdateDevice(Device::One(), banks, [&] { ++repaints; }), c.showsWindow);
         EXPECT_EQ(form.status, c.status);
         EXPECT_EQ(fs::exists(exe / "PROJECTS/P/bin/bank1.bin"), c.showsWindow);
         EXPECT_EQ(fs::exists(exe / "PROJECTS/P/bin/bankg.c"), c.showsWindow);

@@ -31,7 +31,7 @@ void MainForm::NewProjectClosed(bool accepted) {
     if (accepted) workspace_.spreadsheetFolder = workspace_.state.projectFolder;
 }
 
-bool MainForm::UpdateDevice(int device, BankSet& bankSet, const std::function<void()>& repaint) {
+bool MainForm::UpdateDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint) {
     if (!CheckProjectValid()) return false;
     if (ProductVariant != 2) return true;
     status = "Wait..";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/Device.h"
+
 #include <functional>
 #include <string>
 
@@ -42,7 +44,7 @@ public:
     // Returns true when the "Generate Firmware" window is to be shown next. Refuses without a
     // project folder, since the files would otherwise land at the root of the file system.
     // repaint runs once after the status text changed, before the work starts.
-    bool UpdateDevice(int device, BankSet& bankSet, const std::function<void()>& repaint);
+    bool UpdateDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint);
 
     // Closing: saves the project name. A settings file that cannot be written is reported,
     // but never keeps the program from closing.

@@ -20,10 +20,6 @@ namespace {
 
 constexpr std::size_t kListed = 8;
 
-const char* TableName(Direction direction) {
-    return direction == Direction::Can0_to_Can1 ? "Table Can0 to Can1" : "Table Can1 to Can0";
-}
-
 // "N° 3", "N° 3 and 7", "N° 3, 7 and 9".
 std::string RowNumbers(const std::vector<std::size_t>& rows) {
     std::string text = "N° ";
@@ -49,7 +45,7 @@ public:
         CheckTables(type);
         // Whatever the checks above missed, the builds themselves must not fail on a clean project.
         if (!report_.HasErrors()) {
-            for (int device = 0; device < 2; ++device) {
+            for (Device device : kDevices) {
                 try {
                     BankSet set;
                     BuildDeviceImage(set, files_.pargen(), files_.cobid(), device);

@@ -9,6 +9,7 @@ class QDialog;
 
 namespace zantor {
 struct BankSet;
+class Device;
 class Workspace;
 struct ProjectForms;
 class Prompter;
@@ -80,7 +81,7 @@ private:
     // The device image, kept for the whole run and rebuilt by every update.
     std::unique_ptr<BankSet> bankSet_;
 
-    void UpdateDevice(int device);
+    void UpdateDevice(Device device);
     std::unique_ptr<CommunicationWindow> communication_;
     std::unique_ptr<SdoWindow> sdo_;
     std::unique_ptr<PdoWindow> pdo_;
