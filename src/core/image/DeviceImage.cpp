@@ -1,5 +1,6 @@
 #include "image/DeviceImage.h"
 
+#include "cobid/CobIdCheck.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "settings/PargenFile.h"
@@ -89,8 +90,7 @@ ImageSettings ReadImageSettings(const std::filesystem::path& pargenFile) {
 std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Device device, NetworkType type) {
     const Direction direction = device.direction();
     const int digits = type == NetworkType::Can20A ? 3 : 8;
-    const std::uint32_t maxId = Traits(type).highestId;
-    const std::string range = HexId(0, digits) + " to " + HexId(maxId, digits);
+    const std::string range = HexId(0, digits) + " to " + HexId(Traits(type).highestId, digits);
 
     pugi::xml_document doc;
     xml::Load(doc, cobIdFile);
@@ -104,20 +104,16 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Devi
     std::vector<IdPair> pairs;
     std::size_t position = 0;
     auto identifier = [&](const std::string& text, const char* attribute) {
-        std::optional<std::int32_t> parsed = IntegerText::Parse(text);
-        if (!parsed)
+        if (std::optional<std::uint32_t> id = ParseCobId(text, type)) return *id;
+        if (!IntegerText::Parse(text))
             throw AppError(
                 IntegerText::InvalidMessage(text) + "\n" +
                 xml::ReadingError(cobIdFile, FormatMessage("Row %s of %s, attribute %s",
                                                            {std::to_string(position + 1),
                                                             DirectionName(direction), attribute})));
-        const std::int32_t value = *parsed;
-        if (value < 0 || static_cast<std::uint32_t>(value) > maxId) {
-            // Numbered as the editor reports its rows: the row's N° plus 2.
-            throw AppError(FormatMessage("%s. Error in row %s. The CobID '%s' is outside %s",
-                                         {device.tableName(), std::to_string(position + 2), text, range}));
-        }
-        return static_cast<std::uint32_t>(value);
+        // Numbered as the editor reports its rows: the row's N° plus 2.
+        throw AppError(FormatMessage("%s. Error in row %s. The CobID '%s' is outside %s",
+                                     {device.tableName(), std::to_string(position + 2), text, range}));
     };
     ForEachRow(cobIdFile, node, [&](CobIdPair&& row) {
         if (!row.original.empty()) {
