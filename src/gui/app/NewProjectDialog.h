@@ -20,7 +20,7 @@ public:
 
     NewProjectDialog(NewProjectForm& form, QWidget* parent = nullptr);
     NewProjectForm& form() { return form_; }
-    // In EditXml mode: put the text into Edit1 before showing, take it back after OK.
+    // In EditXml mode: put the text in before showing, take it back after OK.
     EditXmlPrompt& editXml() override { return editXml_; }
     bool execEditXml() override;
     void setMode(Mode mode) { mode_ = mode; }

@@ -103,8 +103,8 @@ GenerateFirmwareWindow::GenerateFirmwareWindow(Workspace& workspace, Prompter& p
     connect(openFile_, &QPushButton::clicked, this, [this] { Run([this] { form_.OpenFirmware(); }); });
     connect(newName_, &QLineEdit::textEdited, this,
             [this](const QString& text) { form_.SetNewFirmwareName(ToStdString(text)); });
-    connect(modify_, &QPushButton::clicked, this, [this] { Run([this] { form_.ExecuteModifyFileSx(); }); });
-    connect(updateOnly_, &QPushButton::clicked, this, [this] { Run([this] { form_.ExecuteUpdateFir(); }); });
+    connect(modify_, &QPushButton::clicked, this, [this] { Run([this] { form_.BuildFirmwareOnly(); }); });
+    connect(updateOnly_, &QPushButton::clicked, this, [this] { Run([this] { form_.LaunchFlashWriter(); }); });
 
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 }
@@ -132,7 +132,7 @@ void GenerateFirmwareWindow::RenderProgress() {
 
 void GenerateFirmwareWindow::Render() {
     execute_->setEnabled(form_.executeEnabled);
-    modify_->setEnabled(form_.modifyEnabled);
+    modify_->setEnabled(form_.buildOnlyEnabled);
     {
         QSignalBlocker block(port_);
         port_->setCurrentIndex(form_.portIndex);
