@@ -5,8 +5,8 @@
 //   BM_UpdateDevice   the whole update of one device (2000-pair CAN 2.0B table) against that copy;
 //   BM_CliVsSrecCat   zantor-cli firmware against srec_cat doing the same patch, both as processes.
 #include "cobid/CobIdFile.h"
-#include "firmware/DeviceUpdate.h"
 #include "firmware/FirmwarePatcher.h"
+#include "image/DeviceUpdate.h"
 #include "workspace/Workspace.h"
 
 #include <benchmark/benchmark.h>
@@ -93,7 +93,8 @@ void CopyAndFlush() {
 void BuildFiles() {
     Project& p = Shared();
     BankSet set;
-    BuildDeviceFiles(set, p.project / "pargen.xml", p.project / "CanCanCobID.xml", p.project / "bin", 0);
+    BuildDeviceFiles(set, p.project / "pargen.xml", p.project / "CanCanCobID.xml", p.project / "bin",
+                     Device::Zero());
 }
 
 bool BuildFirmware() {

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.type = type;
         settings.positive = true;
         fuzz::WriteFile(workspace.state.paths.pargen, SerializeCommunicationSettings(settings));
-        for (int device : {0, 1}) {
+        for (Device device : kDevices) {
             BankSet set;
             try {
                 BuildDeviceImage(set, workspace.state.paths.pargen, file, device);

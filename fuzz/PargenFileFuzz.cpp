@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "settings/CommunicationForm.h"
 #include "settings/PargenFile.h"
+#include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"
 
 using namespace zantor;
@@ -32,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const AppError&) {
     }
-    workspace.ReadStartupSettings();
-    for (int device : {0, 1}) {
+    ReadStartupSettings(workspace);
+    for (Device device : kDevices) {
         BankSet set;
         try {
             BuildDeviceImage(set, workspace.state.paths.pargen, workspace.state.paths.cobid, device);

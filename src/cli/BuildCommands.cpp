@@ -1,7 +1,7 @@
 #include "Commands.h"
 
-#include "firmware/DeviceUpdate.h"
 #include "firmware/FirmwarePatcher.h"
+#include "image/DeviceUpdate.h"
 #include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
 
@@ -17,14 +17,10 @@ namespace {
 
 struct Options {
     std::string project;
-    std::string device;
+    std::optional<Device> device;
     std::string templateFile;
     std::string banks;
 };
-
-std::string CheckDevice(const std::string& text) {
-    return text == "0" || text == "1" ? "" : "must be 0 or 1, not '" + text + "'";
-}
 
 std::array<bool, 5> ParseBanks(const std::string& text) {
     std::array<bool, 5> banks{};
@@ -41,7 +37,7 @@ std::array<bool, 5> ParseBanks(const std::string& text) {
     return banks;
 }
 
-void Build(const fs::path& project, int device) {
+void Build(const fs::path& project, Device device) {
     const layout::ProjectFiles files{project};
     BankSet set;
     BuildDeviceFiles(set, files.pargen(), files.cobid(), files.bin(), device);
@@ -75,10 +71,7 @@ CLI::Option* AddProject(CLI::App* command, Options& o) {
 }
 
 CLI::Option* AddDevice(CLI::App* command, Options& o) {
-    return command->add_option("--device", o.device, "the device, 0 or 1")
-        ->required()
-        ->type_name("0|1")
-        ->check(CLI::Validator(CheckDevice, ""));
+    return AddDeviceOption(command, o.device, "the device, 0 or 1")->required();
 }
 
 CLI::Option* AddTemplate(CLI::App* command, Options& o) {
@@ -98,7 +91,7 @@ void AddBuildCommands(CLI::App& app, int& exitCode) {
     AddProject(build, *options);
     AddDevice(build, *options);
     build->callback([options, &exitCode] {
-        Build(options->project, std::stoi(options->device));
+        Build(options->project, *options->device);
         exitCode = kDone;
     });
 
@@ -121,7 +114,7 @@ void AddBuildCommands(CLI::App& app, int& exitCode) {
     AddDevice(update, *options);
     AddTemplate(update, *options);
     update->callback([options, &exitCode] {
-        Build(options->project, std::stoi(options->device));
+        Build(options->project, *options->device);
         exitCode = Firmware(options->project, options->templateFile, BanksTakingPart(ProductVariant));
     });
 }

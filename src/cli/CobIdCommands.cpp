@@ -4,6 +4,7 @@
 #include "cobid/CobIdForm.h"
 #include "platform/AtomicFile.h"
 #include "settings/PargenFile.h"
+#include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"
 
 #include <iostream>
@@ -40,7 +41,7 @@ struct Session {
                 throw AppError(std::string(e.what()) + "\nThe COB-ID tables were not touched.");
             }
         }
-        workspace.ReadStartupSettings();
+        ReadStartupSettings(workspace);
         if (!form.MayOpen()) throw AppError("The COB-ID tables were not touched.");
         form.FormShow();
         // A table read only in part would lose the rest at the save.

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "image/Device.h"
+
 #include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
 
 namespace zantor::cli {
 
@@ -10,6 +15,11 @@ inline constexpr int kFailed = 1;
 inline constexpr int kNotPlaced = 2;
 // inspect --project: the image differs; check: warnings only; diff: the projects differ.
 inline constexpr int kDiffers = 2;
+
+// --device 0|1: its check reads the text, once, into device; any other text is a usage error
+// "must be 0 or 1, not 'TEXT'".
+CLI::Option* AddDeviceOption(CLI::App* command, std::optional<Device>& device,
+                             const std::string& description);
 
 // Each group adds its subcommands to the application; a subcommand's callback sets exitCode and
 // throws AppError (its text goes to stderr, exit 1) when it fails.

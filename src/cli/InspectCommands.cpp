@@ -17,7 +17,7 @@ constexpr std::size_t kIdsPerLine = 16;
 struct Options {
     std::string file;
     std::string project;
-    std::string device;
+    std::optional<Device> device;
     bool csv = false;
 };
 
@@ -107,7 +107,7 @@ void PrintCsv(const ImageFile& image) {
         std::cout << HexCobId(e.original, *bank1.type) << "," << HexCobId(e.replacement, *bank1.type) << "\n";
 }
 
-int Verify(const ImageFile& image, const std::filesystem::path& project, int device) {
+int Verify(const ImageFile& image, const std::filesystem::path& project, Device device) {
     const layout::ProjectFiles files{project};
     BankSet expected;
     BuildDeviceImage(expected, files.pargen(), files.cobid(), device);
@@ -137,21 +137,14 @@ void AddInspectCommands(CLI::App& app, int& exitCode) {
                          "compare with the image of this project folder; exit 2 if it differs")
             ->type_name("DIR")
             ->check(CLI::ExistingDirectory);
-    CLI::Option* device =
-        inspect->add_option("--device", options->device, "the device the image is for, 0 or 1")
-            ->type_name("0|1")
-            ->check(CLI::Validator(
-                [](const std::string& text) {
-                    return text == "0" || text == "1" ? "" : "must be 0 or 1, not '" + text + "'";
-                },
-                ""));
+    CLI::Option* device = AddDeviceOption(inspect, options->device, "the device the image is for, 0 or 1");
     project->needs(device);
     device->needs(project);
     csv->excludes(project);
     inspect->callback([options, &exitCode] {
         const ImageFile image = ReadImageFile(options->file);
         if (!options->project.empty()) {
-            exitCode = Verify(image, options->project, std::stoi(options->device));
+            exitCode = Verify(image, options->project, *options->device);
         } else {
             options->csv ? PrintCsv(image) : PrintImage(image);
             exitCode = kDone;

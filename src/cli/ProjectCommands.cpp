@@ -34,7 +34,7 @@ void AddProjectCommands(CLI::App& app, int& exitCode) {
         ProjectForms forms(workspace, ports, ports);
         forms.newProject.destinationFolder = options->projects;
         forms.newProject.Show();
-        forms.newProject.Edit1 = options->name;
+        forms.newProject.text = options->name;
         // The dialog's own messages have gone to stderr.
         if (!forms.newProject.Ok()) {
             exitCode = kFailed;

@@ -354,7 +354,7 @@ TEST(BadInput, TheImageBuildNamesTheFileItCannotRead) {
         WriteText(p.File("CanCanCobID.xml"), c.cobid);
         BankSet set;
         try {
-            BuildDeviceImage(set, p.File("pargen.xml"), p.File("CanCanCobID.xml"), 0);
+            BuildDeviceImage(set, p.File("pargen.xml"), p.File("CanCanCobID.xml"), Device::Zero());
             EXPECT_EQ(c.named, nullptr) << "built";
         } catch (const AppError& e) {
             ASSERT_NE(c.named, nullptr) << e.what();

@@ -40,8 +40,8 @@ TEST(CommunicationForm, LoadShowsTheFileButOnlyConfirmChangesTheProcessValues) {
     f.form.Load();
     EXPECT_TRUE(f.prompter.all.empty());
     EXPECT_EQ(f.form.values, (CommunicationSettings{6, 2, 1, true, true, false}));
-    EXPECT_FALSE(f.form.ComboBox1Enabled()) << "the dip switch greys out its list";
-    EXPECT_TRUE(f.form.ComboBox2Enabled());
+    EXPECT_FALSE(f.form.baud0Enabled()) << "the dip switch greys out its list";
+    EXPECT_TRUE(f.form.baud1Enabled());
     EXPECT_EQ(f.workspace.networkType, 0);
     EXPECT_FALSE(f.workspace.positive);
 

@@ -21,8 +21,8 @@ TEST(DeviceImageGolden, WritesTheExpectedFilesByteForByte) {
     const char* outputs[] = {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c"};
     for (const char* name : projects) {
         const std::filesystem::path project = fixtures / name;
-        for (int device = 0; device < 2; ++device) {
-            const std::filesystem::path expected = device == 0 ? project : project / "device1";
+        for (Device device : kDevices) {
+            const std::filesystem::path expected = device == Device::Zero() ? project : project / "device1";
             TempDir bin;
             BankSet set;
             BuildDeviceImage(set, project / "pargen.xml", project / "CanCanCobID.xml", device);
@@ -31,7 +31,8 @@ TEST(DeviceImageGolden, WritesTheExpectedFilesByteForByte) {
             for (const char* file : outputs) {
                 const std::string want = ReadText(expected / file);
                 ASSERT_FALSE(want.empty()) << expected / file;
-                EXPECT_TRUE(ReadText(bin / file) == want) << name << " device " << device << ": " << file;
+                EXPECT_TRUE(ReadText(bin / file) == want)
+                    << name << " device " << device.number() << ": " << file;
             }
         }
     }

@@ -171,7 +171,7 @@ TEST(DeviceImage, BuildsTheLayoutOfEachCase) {
     for (const BuildCase& c : BuildCases()) {
         Project project(c.settings, c.can0ToCan1, c.can1ToCan0);
         BankSet set;
-        BuildDeviceImage(set, project.pargen(), project.cobid(), c.device);
+        BuildDeviceImage(set, project.pargen(), project.cobid(), Device::Of(c.device));
         EXPECT_EQ(FirstDifference(set, Expected(c.expected)), "") << c.name;
     }
 }
@@ -183,7 +183,7 @@ TEST(DeviceImage, KeepsTheTwoThousandLowestOfMorePairs) {
         rows.push_back({std::to_string(i * 3), std::to_string(i), ""});
     Project project({5, 5, 1, 0, 0, 0}, rows, {});
     BankSet set;
-    BuildDeviceImage(set, project.pargen(), project.cobid(), 0);
+    BuildDeviceImage(set, project.pargen(), project.cobid(), Device::Zero());
 
     std::vector<Span> spans = {{1, 0x3EE4, {6, 1, 0, 0}}, {1, 0x3F48, {0xD0, 0x07}}};
     for (std::uint32_t k = 0; k < 2000; ++k) {
@@ -213,8 +213,8 @@ TEST(DeviceImage, RebuildLeavesNothingOfTheOtherDeviceAndNeverTouchesBank5) {
     Project project({5, 5, 0, 1, 0, 0}, {{"1", "", ""}}, {{"2", "", ""}});
     BankSet set;
     set.banks[4][7] = 0x42;
-    BuildDeviceImage(set, project.pargen(), project.cobid(), 0);
-    BuildDeviceImage(set, project.pargen(), project.cobid(), 1);
+    BuildDeviceImage(set, project.pargen(), project.cobid(), Device::Zero());
+    BuildDeviceImage(set, project.pargen(), project.cobid(), Device::One());
     BankSet expected = Expected(
         {{1, 8, {2, 0, 2, 0}}, Fill(1, 0x2328, 256, 0x00), {1, 0x2328, {0x04}}, {1, 0x3EE4, {6, 0, 1, 0}}});
     expected.banks[4][7] = 0x42;
@@ -290,7 +290,7 @@ TEST(DeviceImage, RefusesBadInputWithTheUsersTextAndKeepsTheImage) {
         set.banks[0][0] = 0x11;
         const BankSet before = set;
         try {
-            BuildDeviceImage(set, dir / "pargen.xml", dir / "CanCanCobID.xml", c.device);
+            BuildDeviceImage(set, dir / "pargen.xml", dir / "CanCanCobID.xml", Device::Of(c.device));
             ADD_FAILURE() << c.name << ": no error";
         } catch (const AppError& e) {
             EXPECT_EQ(e.what(), ReplaceFolder(c.message, dir.path())) << c.name;
@@ -329,7 +329,7 @@ TEST(DeviceImage, RefusesSettingsTheWindowCannotHold) {
         const BankSet before = set;
         SCOPED_TRACE(c.holds);
         try {
-            BuildDeviceImage(set, dir / "pargen.xml", dir / "CanCanCobID.xml", c.device);
+            BuildDeviceImage(set, dir / "pargen.xml", dir / "CanCanCobID.xml", Device::Of(c.device));
             ADD_FAILURE() << "no error";
         } catch (const AppError& e) {
             EXPECT_EQ(e.what(), "The file \"" + (dir / "pargen.xml").string() + "\" holds " + c.holds +
@@ -345,7 +345,7 @@ TEST(DeviceImage, XmlErrorsNameTheFile) {
     WriteText(dir / "CanCanCobID.xml", CobIdXml({}, {}));
     BankSet set;
     try {
-        BuildDeviceImage(set, dir / "pargen.xml", dir / "CanCanCobID.xml", 0);
+        BuildDeviceImage(set, dir / "pargen.xml", dir / "CanCanCobID.xml", Device::Zero());
         ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
         EXPECT_NE(std::string(e.what()).find((dir / "pargen.xml").string()), std::string::npos) << e.what();

@@ -178,6 +178,23 @@ TEST(GenerateFirmwareForm, LaunchWithoutFirmwareFile) {
     EXPECT_TRUE(p.shell.starts.empty());
 }
 
+// "Execute Modify File Sx": the firmware alone, the flash writer not started, the button usable again after.
+TEST(GenerateFirmwareForm, BuildFirmwareOnlyLeavesTheFlashWriterAlone) {
+    Program p;
+    p.form.Show();
+    p.form.BuildFirmwareOnly();
+    EXPECT_TRUE(fs::exists(p.Firmware()));
+    EXPECT_TRUE(p.shell.starts.empty());
+    EXPECT_TRUE(p.prompter.all.empty());
+    EXPECT_TRUE(p.form.buildOnlyEnabled);
+
+    fs::remove(p.dir / "PROJECTS/Demo/bin/bank1.bin");
+    p.form.BuildFirmwareOnly();
+    EXPECT_EQ(p.prompter.messages, std::vector<std::string>{"File bank1.bin Not Found,Abort Procedure"});
+    EXPECT_TRUE(p.shell.starts.empty());
+    EXPECT_TRUE(p.form.buildOnlyEnabled);
+}
+
 TEST(GenerateFirmwareForm, BankNotPlacedIsMarkedRed) {
     Program p(kTemplate.substr(0, 96) + "S9030000FC\r\n");
     p.form.Show();

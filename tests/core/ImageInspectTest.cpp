@@ -14,7 +14,8 @@ const std::filesystem::path kImages = std::filesystem::path(ZANTOR_FIXTURES) / "
 
 BankSet Build(const std::string& project, int device) {
     BankSet set;
-    BuildDeviceImage(set, kImages / project / "pargen.xml", kImages / project / "CanCanCobID.xml", device);
+    BuildDeviceImage(set, kImages / project / "pargen.xml", kImages / project / "CanCanCobID.xml",
+                     Device::Of(device));
     return set;
 }
 

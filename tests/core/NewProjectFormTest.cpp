@@ -27,7 +27,7 @@ struct Fixture {
     bool CreateWith(const std::string& name) {
         form.destinationFolder = workspace.state.projectsFolder.string();
         form.Show();
-        form.Edit1 = name;
+        form.text = name;
         return form.Ok();
     }
     fs::path projects() const { return exe / "PROJECTS"; }
@@ -123,20 +123,20 @@ TEST(NewProjectForm, AFailingDefaultFileIsReportedAndKeepsTheDialogOpen) {
 TEST(NewProjectForm, ModesAndCancel) {
     Fixture f;
     EditXmlPrompt editXml;
-    editXml.Edit1 = "<node>";
+    editXml.text = "<node>";
     editXml.Show();
     EXPECT_EQ(editXml.Caption(), "Edit XML");
     EXPECT_FALSE(editXml.LabelVisible());
-    EXPECT_EQ(editXml.Edit1, "<node>") << "the caller's text stays";
+    EXPECT_EQ(editXml.text, "<node>") << "the caller's text stays";
     EXPECT_TRUE(editXml.Ok());
     EXPECT_TRUE(fs::is_empty(f.projects()));
 
-    f.form.Edit1 = "left from before";
+    f.form.text = "left from before";
     f.form.Show();
     EXPECT_EQ(f.form.Caption(), "New project");
     EXPECT_TRUE(f.form.LabelVisible());
-    EXPECT_EQ(f.form.Edit1, "");
-    f.form.Edit1 = "Plant7";
+    EXPECT_EQ(f.form.text, "");
+    f.form.text = "Plant7";
     EXPECT_TRUE(f.form.Cancel());
     EXPECT_TRUE(fs::is_empty(f.projects())) << "Cancel creates nothing";
 }

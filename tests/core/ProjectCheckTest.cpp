@@ -111,7 +111,7 @@ TEST(ProjectCheck, CleanMeansBothImagesBuild) {
         for (std::size_t i = 0; i < errors.size(); ++i)
             EXPECT_EQ(errors[i].substr(0, c.errorStarts[i].size()), c.errorStarts[i]) << errors[i];
         bool built = true;
-        for (int device = 0; device < 2; ++device) {
+        for (Device device : kDevices) {
             try {
                 BankSet set;
                 BuildDeviceImage(set, dir / "pargen.xml", dir / "CanCanCobID.xml", device);

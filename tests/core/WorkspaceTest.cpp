@@ -14,10 +14,19 @@ using zantor::test::WriteText;
 
 namespace {
 
+// The start-up as the main window's creation runs it: the workspace, then the project's settings.
+void StartUp(Workspace& w, const fs::path& exe) {
+    test::RecordingPrompter prompter;
+    test::RecordingChooser chooser;
+    test::RecordingShell shell;
+    MainForm(w, prompter, chooser, shell).RestoreWorkspace(exe.string());
+    EXPECT_TRUE(prompter.all.empty());
+}
+
 TEST(Workspace, FirstStartInAnEmptyFolder) {
     TempDir exe;
     Workspace w;
-    w.RestoreWorkspace(exe.path());
+    StartUp(w, exe.path());
 
     EXPECT_TRUE(fs::is_directory(exe / "MASTER"));
     EXPECT_TRUE(fs::is_directory(exe / "PROJECTS"));
@@ -89,7 +98,7 @@ TEST(Workspace, ReadsNetworkTypeAndFlagFromTheReopenedProject) {
         WriteText(exe / "PROJECTS/P/pargen.xml", c.file);
         WriteText(exe / kSettingsFileName, "[lastproj]\nprojectname=/P\n");
         Workspace w;
-        w.RestoreWorkspace(exe.path());
+        StartUp(w, exe.path());
         SCOPED_TRACE(c.file);
         EXPECT_EQ(w.networkType, c.networkType);
         EXPECT_EQ(w.positive, c.positive);
@@ -240,7 +249,7 @@ TEST(MainForm, UpdateDevice) {
         BankSet banks;
         int repaints = 0;
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(form.UpdateDevice(1, banks, [&] { ++repaints; }), c.showsWindow);
+        EXPECT_EQ(form.UpdateDevice(Device::One(), banks, [&] { ++repaints; }), c.showsWindow);
         EXPECT_EQ(form.status, c.status);
         EXPECT_EQ(fs::exists(exe / "PROJECTS/P/bin/bank1.bin"), c.showsWindow);
         EXPECT_EQ(fs::exists(exe / "PROJECTS/P/bin/bankg.c"), c.showsWindow);

@@ -45,7 +45,7 @@ struct Fixture {
     bool Edit(const std::string& from, const std::string& to) {
         EditXmlPrompt prompt;
         return form.EditNode(Find(from), prompt, [&] {
-            prompt.Edit1 = to;
+            prompt.text = to;
             return true;
         });
     }
@@ -205,15 +205,15 @@ TEST(XmlToolForm, EditNodeReplacesOnlyTheTextAfterOk) {
     EditXmlPrompt prompt;
     std::string offered;
     EXPECT_FALSE(f.form.EditNode(node, prompt, [&] {
-        offered = prompt.Edit1;
-        prompt.Edit1 = "Boud0 = 9";
+        offered = prompt.text;
+        prompt.text = "Boud0 = 9";
         return false; // Cancel
     }));
     EXPECT_EQ(offered, "Boud0 = 5");
     EXPECT_EQ(f.form.items()[node].text, "Boud0 = 5");
 
     EXPECT_TRUE(f.form.EditNode(node, prompt, [&] {
-        prompt.Edit1 = "anything at all";
+        prompt.text = "anything at all";
         return true;
     }));
     EXPECT_EQ(f.form.items()[node].text, "anything at all");

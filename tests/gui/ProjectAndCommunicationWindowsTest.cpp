@@ -78,7 +78,7 @@ private slots:
         Fixture f;
         gui::NewProjectDialog& dialog = f.app.newProjectDialog();
         dialog.setMode(gui::NewProjectDialog::Mode::EditXml);
-        dialog.editXml().Edit1 = "<node>";
+        dialog.editXml().text = "<node>";
         QTimer::singleShot(0, [&] {
             QCOMPARE(dialog.windowTitle(), QString("Edit XML"));
             QVERIFY(!dialog.findChild<QLabel*>()->isVisible());
@@ -89,7 +89,7 @@ private slots:
             dialog.findChild<QPushButton*>("BitBtn1")->click();
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QCOMPARE(QString::fromStdString(dialog.editXml().Edit1), QString("<node>x"));
+        QCOMPARE(QString::fromStdString(dialog.editXml().text), QString("<node>x"));
         QVERIFY(std::filesystem::is_empty(f.exe / "PROJECTS"));
 
         // The main window's "New project" puts the dialog back into its own mode.

@@ -4,14 +4,14 @@
 
 namespace zantor {
 
-// What the one-line dialog (TFsaveproj) shows and does. It serves two uses: naming a new project
+// What the one-line dialog shows and does. It serves two uses: naming a new project
 // and, for the XML tool, editing one text.
 class LinePrompt {
 public:
     virtual ~LinePrompt() = default;
 
-    // The edit field.
-    std::string Edit1;
+    // What the edit field holds.
+    std::string text;
 
     virtual std::string Caption() const = 0;
     virtual bool LabelVisible() const = 0;
@@ -23,8 +23,8 @@ public:
     bool Cancel() { return true; }
 };
 
-// "Edit XML": the caller puts a text into Edit1, shows the dialog and, after OK, takes the edited
-// text back from Edit1.
+// "Edit XML": the caller puts a text into the field, shows the dialog and, after OK, takes the edited
+// text back.
 class EditXmlPrompt : public LinePrompt {
 public:
     std::string Caption() const override { return "Edit XML"; }

@@ -1,7 +1,8 @@
 #include "app/MainForm.h"
 
-#include "firmware/DeviceUpdate.h"
+#include "image/DeviceUpdate.h"
 #include "platform/Ports.h"
+#include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"
 
 namespace zantor {
@@ -11,6 +12,7 @@ MainForm::MainForm(Workspace& workspace, Prompter& prompter, Chooser& chooser, S
 
 void MainForm::RestoreWorkspace(const std::string& executableFolder) {
     workspace_.RestoreWorkspace(executableFolder);
+    ReadStartupSettings(workspace_);
 }
 
 bool MainForm::CheckProjectValid() {
@@ -29,7 +31,7 @@ void MainForm::NewProjectClosed(bool accepted) {
     if (accepted) workspace_.spreadsheetFolder = workspace_.state.projectFolder;
 }
 
-bool MainForm::UpdateDevice(int device, BankSet& bankSet, const std::function<void()>& repaint) {
+bool MainForm::UpdateDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint) {
     if (!CheckProjectValid()) return false;
     if (ProductVariant != 2) return true;
     status = "Wait..";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/Device.h"
+
 #include <functional>
 #include <string>
 
@@ -22,7 +24,8 @@ class MainForm {
 public:
     MainForm(Workspace& workspace, Prompter& prompter, Chooser& chooser, Shell& shell);
 
-    // Start-up (the window's creation): fills the workspace from the executable folder.
+    // Start-up (the window's creation): fills the workspace from the executable folder, then reads
+    // the network type and the positive flag of the reopened project.
     void RestoreWorkspace(const std::string& executableFolder);
 
     // "Set Communication" and "Set CobID Access" need a project folder; false after telling the user.
@@ -41,7 +44,7 @@ public:
     // Returns true when the "Generate Firmware" window is to be shown next. Refuses without a
     // project folder, since the files would otherwise land at the root of the file system.
     // repaint runs once after the status text changed, before the work starts.
-    bool UpdateDevice(int device, BankSet& bankSet, const std::function<void()>& repaint);
+    bool UpdateDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint);
 
     // Closing: saves the project name. A settings file that cannot be written is reported,
     // but never keeps the program from closing.

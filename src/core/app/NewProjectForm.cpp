@@ -31,12 +31,12 @@ void NewProjectForm::AddDefaultFileWriter(std::function<void()> writer) {
 }
 
 void NewProjectForm::Show() {
-    Edit1.clear();
+    text.clear();
     enteredName.clear();
 }
 
 bool NewProjectForm::Ok() {
-    enteredName = Edit1;
+    enteredName = text;
     // A name typed with Windows separators names the same nested folder here.
     std::replace(enteredName.begin(), enteredName.end(), '\\', kSeparator);
 

@@ -11,10 +11,6 @@
 
 namespace zantor {
 
-const char* DirectionName(Direction direction) {
-    return direction == Direction::Can0_to_Can1 ? "Can0_to_Can1" : "Can1_to_Can0";
-}
-
 grid::Schema CobIdSchema() {
     grid::Schema schema;
     schema.numberTitle = "N°";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cobid/Direction.h"
 #include "grid/Schema.h"
 
 #include <pugixml.hpp>
@@ -25,10 +26,6 @@ struct CobIdPair {
 };
 
 using DirectionTable = std::vector<CobIdPair>;
-
-enum class Direction { Can0_to_Can1, Can1_to_Can0 };
-
-const char* DirectionName(Direction direction);
 
 inline constexpr const char* kCobIdRoot = "CanCanCobID";
 

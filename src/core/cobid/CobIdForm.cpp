@@ -7,7 +7,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
 #include "settings/NetworkType.h"
-#include "text/IntegerText.h"
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"
 
@@ -265,11 +264,7 @@ std::optional<std::string> CobIdForm::FillRange(std::size_t t, std::size_t row, 
     const std::optional<NetworkType> type = NetworkTypeFromInt(workspace_.networkType);
     if (!type) return "The network type is neither CAN 2.0A nor CAN 2.0B.";
     const std::uint32_t highest = Traits(*type).highestId;
-    auto value = [&](const std::string& text) -> std::optional<std::uint32_t> {
-        std::optional<std::int32_t> v = IntegerText::Parse(text);
-        if (!v || *v < 0 || std::uint32_t(*v) > highest) return std::nullopt;
-        return std::uint32_t(*v);
-    };
+    auto value = [&](const std::string& text) { return ParseCobId(text, *type); };
     auto refused = [&](const std::string& text) {
         return "'" + text + "' is no CobID: it must be " + RangeText() + ".";
     };

@@ -154,17 +154,13 @@ void GenerateFirmwareForm::SetNewFirmwareName(const std::string& name) {
     values.newFirmwareName = name;
 }
 
-void GenerateFirmwareForm::ExecuteModifyFileSx() {
-    modifyEnabled = false;
+void GenerateFirmwareForm::BuildFirmwareOnly() {
+    buildOnlyEnabled = false;
     struct Enable {
         bool& flag;
         ~Enable() { flag = true; }
-    } enable{modifyEnabled};
+    } enable{buildOnlyEnabled};
     BuildFirmwareFile();
-}
-
-void GenerateFirmwareForm::ExecuteUpdateFir() {
-    LaunchFlashWriter();
 }
 
 } // namespace zantor

@@ -30,29 +30,30 @@ public:
 
     GenerateFirmwareForm(Workspace& workspace, Prompter& prompter, Chooser& chooser, Shell& shell);
 
-    // cbport
+    // The serial port for the flash writer, an index of kPorts.
     int portIndex = 0;
-    // Avanzamento
+    // The progress bar.
     int progressPosition = 0;
     int progressMaximum = 100;
-    // LbButton2 and ExeModFileSx
+    // "Execute update firmware", and the hidden "Execute Modify File Sx", off while it builds.
     bool executeEnabled = false;
-    bool modifyEnabled = true;
-    // Cbbank1 to Cbbank5
+    bool buildOnlyEnabled = true;
+    // The check boxes "Bank 1" to "Bank 5".
     std::array<BankBox, 5> banks{};
-    // GbBank and DirFileBin, shown together by Options
+    // The hidden options panel: the bank boxes and the bin-folder button, shown together.
     bool optionsPanelVisible = false;
     std::string optionsCaption = "Options>>";
     std::string templateName;
-    // TemplateName (resolved), BankFolder, OutputFolder, NewFirmwareName; NewFileSx shows the last.
+    // The template (resolved), the bank folder, the output folder and the new firmware's name, which
+    // the name field shows.
     PatcherValues values;
     // Called whenever the progress moves, so the window can repaint during a build.
     std::function<void()> progressChanged;
 
     // Prepares the window each time it is shown.
     void Show();
-    // LbButton2: builds the new firmware and starts the flash writer on it, but only when every
-    // bank was placed in a firmware built by this run.
+    // "Execute update firmware": builds the new firmware and starts the flash writer on it, but only
+    // when every bank was placed in a firmware built by this run.
     void ExecuteUpdateFirmware();
     // Builds the new firmware, marks the banks that were not placed and shows why a build stopped.
     FirmwareOutcome BuildFirmwareFile();
@@ -63,8 +64,8 @@ public:
     void ChooseBankFolder();
     void OpenFirmware();
     void SetNewFirmwareName(const std::string& name);
-    void ExecuteModifyFileSx();
-    void ExecuteUpdateFir();
+    // "Execute Modify File Sx": builds the new firmware without starting the flash writer.
+    void BuildFirmwareOnly();
 
     std::array<bool, 5> BanksTakingPart() const;
     // The argument text of the flash writer for a firmware file and port index.

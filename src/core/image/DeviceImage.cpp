@@ -1,5 +1,6 @@
 #include "image/DeviceImage.h"
 
+#include "cobid/CobIdCheck.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "settings/PargenFile.h"
@@ -28,11 +29,6 @@ void Put16(BankImage& bank, std::size_t offset, std::uint32_t value) {
 void Put32(BankImage& bank, std::size_t offset, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         bank[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-void CheckDevice(int device) {
-    if (device != 0 && device != 1)
-        throw AppError("There is no Device " + std::to_string(device) + ": choose Device 0 or Device 1");
 }
 
 } // namespace
@@ -91,13 +87,10 @@ ImageSettings ReadImageSettings(const std::filesystem::path& pargenFile) {
     return settings;
 }
 
-std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int device, NetworkType type) {
-    CheckDevice(device);
-    const Direction direction = device == 0 ? Direction::Can0_to_Can1 : Direction::Can1_to_Can0;
-    const char* table = device == 0 ? "Table Can0 to Can1" : "Table Can1 to Can0";
-    const std::uint32_t maxId = Traits(type).highestId;
+std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Device device, NetworkType type) {
+    const Direction direction = device.direction();
     const int digits = type == NetworkType::Can20A ? 3 : 8;
-    const std::string range = HexId(0, digits) + " to " + HexId(maxId, digits);
+    const std::string range = HexId(0, digits) + " to " + HexId(Traits(type).highestId, digits);
 
     pugi::xml_document doc;
     xml::Load(doc, cobIdFile);
@@ -111,20 +104,16 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int 
     std::vector<IdPair> pairs;
     std::size_t position = 0;
     auto identifier = [&](const std::string& text, const char* attribute) {
-        std::optional<std::int32_t> parsed = IntegerText::Parse(text);
-        if (!parsed)
+        if (std::optional<std::uint32_t> id = ParseCobId(text, type)) return *id;
+        if (!IntegerText::Parse(text))
             throw AppError(
                 IntegerText::InvalidMessage(text) + "\n" +
                 xml::ReadingError(cobIdFile, FormatMessage("Row %s of %s, attribute %s",
                                                            {std::to_string(position + 1),
                                                             DirectionName(direction), attribute})));
-        const std::int32_t value = *parsed;
-        if (value < 0 || static_cast<std::uint32_t>(value) > maxId) {
-            // Numbered as the editor reports its rows: the row's N° plus 2.
-            throw AppError(FormatMessage("%s. Error in row %s. The CobID '%s' is outside %s",
-                                         {table, std::to_string(position + 2), text, range}));
-        }
-        return static_cast<std::uint32_t>(value);
+        // Numbered as the editor reports its rows: the row's N° plus 2.
+        throw AppError(FormatMessage("%s. Error in row %s. The CobID '%s' is outside %s",
+                                     {device.tableName(), std::to_string(position + 2), text, range}));
     };
     ForEachRow(cobIdFile, node, [&](CobIdPair&& row) {
         if (!row.original.empty()) {
@@ -139,11 +128,11 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int 
     return pairs;
 }
 
-void BuildDirectTable(BankSet& set, const std::vector<IdPair>& pairs, int device, bool positive) {
-    CheckDevice(device);
+void BuildDirectTable(BankSet& set, const std::vector<IdPair>& pairs, Device device, bool positive) {
     set.idMap.fill(positive ? 0x00 : 0xFF);
     BankImage& bank1 = set.banks[0];
-    const std::size_t half = device == 0 ? 0 : kIdMapHalf;
+    // Each device marks its own half of the map.
+    const std::size_t half = std::size_t(device.number()) * kIdMapHalf;
     for (const IdPair& pair : pairs) {
         const std::uint32_t id = pair.original;
         if (id > Traits(NetworkType::Can20A).highestId)
@@ -154,12 +143,10 @@ void BuildDirectTable(BankSet& set, const std::vector<IdPair>& pairs, int device
         Put16(bank1, 4 * id, id);
         Put16(bank1, 4 * id + 2, pair.modified);
     }
-    if (device == 0) {
-        std::copy_n(set.idMap.begin(), kIdMapHalf, bank1.begin() + kIdMapOffset);
+    std::copy_n(set.idMap.begin() + half, kIdMapHalf, bank1.begin() + kIdMapOffset);
+    // A Device 0 image also carries the other half, which its build never marks, in bank 2.
+    if (device == Device::Zero())
         std::copy_n(set.idMap.begin() + kIdMapHalf, kIdMapHalf, set.banks[1].begin() + kIdMapOffset);
-    } else {
-        std::copy_n(set.idMap.begin() + kIdMapHalf, kIdMapHalf, bank1.begin() + kIdMapOffset);
-    }
 }
 
 std::size_t BuildPairList(BankSet& set, const std::vector<IdPair>& pairs) {
@@ -178,8 +165,7 @@ std::size_t BuildPairList(BankSet& set, const std::vector<IdPair>& pairs) {
 }
 
 void BuildDeviceImage(BankSet& set, const std::filesystem::path& pargenFile,
-                      const std::filesystem::path& cobIdFile, int device) {
-    CheckDevice(device);
+                      const std::filesystem::path& cobIdFile, Device device) {
     // Built aside so that a failure leaves the caller's image whole.
     BankSet image = set;
     for (int n = 0; n < 4; ++n)
@@ -199,10 +185,10 @@ void BuildDeviceImage(BankSet& set, const std::filesystem::path& pargenFile,
     }
 
     // The device numbers its baud rates from 1.
-    bank1[kPortSettingsOffset] = static_cast<std::uint8_t>(settings.baudIndex[device] + 1);
+    bank1[kPortSettingsOffset] = static_cast<std::uint8_t>(settings.baudIndex[device.number()] + 1);
     bank1[kPortSettingsOffset + 1] = static_cast<std::uint8_t>(ToInt(settings.type));
     bank1[kPortSettingsOffset + 2] = settings.positive ? 1 : 0;
-    bank1[kPortSettingsOffset + 3] = settings.baudDip[device] ? 1 : 0;
+    bank1[kPortSettingsOffset + 3] = settings.baudDip[device.number()] ? 1 : 0;
     if (settings.type == NetworkType::Can20B)
         Put16(bank1, kPairCountOffset, static_cast<std::uint32_t>(count));
     set = image;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cobid/CobIdFile.h"
+#include "image/Device.h"
 #include "platform/AtomicFile.h"
 #include "settings/NetworkType.h"
 #include "settings/PargenFile.h"
@@ -32,7 +33,8 @@ inline constexpr std::size_t kPortSettingsOffset = 0x3EE4;
 inline constexpr std::size_t kPairCountOffset = 0x3F48;
 inline constexpr std::size_t kMaxPairs = 2000;
 
-// The six settings of pargen.xml, each within what the settings window can hold; indexed by device.
+// The six settings of pargen.xml, each within what the settings window can hold; the per-device ones
+// by Device::number().
 struct ImageSettings {
     std::array<std::uint8_t, 2> baudIndex{}; // Boud0, Boud1: 0 to 8
     NetworkType type = NetworkType::Can20A;
@@ -54,23 +56,23 @@ struct IdPair {
     std::uint32_t modified = 0;
 };
 
-// The used rows of the device's direction (Can0_to_Can1 for device 0, Can1_to_Can0 for device 1) in
-// file order: rows with an empty original are skipped, an empty modified maps to the original.
-// Identifiers outside the network's range are refused with the table, the row number as the editor
-// counts it and the text, so a hand-edited file can never place data outside the banks.
-std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, int device, NetworkType type);
+// The used rows of the device's direction in file order: rows with an empty original are skipped,
+// an empty modified maps to the original. Identifiers outside the network's range are refused with
+// the table, the row number as the editor counts it and the text, so a hand-edited file can never
+// place data outside the banks.
+std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Device device, NetworkType type);
 
 // CAN 2.0A: the direct table and the identifier map of the device into banks 1 and 2.
-void BuildDirectTable(BankSet& set, const std::vector<IdPair>& pairs, int device, bool positive);
+void BuildDirectTable(BankSet& set, const std::vector<IdPair>& pairs, Device device, bool positive);
 
 // CAN 2.0B: the pairs sorted by original (equal originals keep file order), at most 2000, into
 // bank 1. Returns the count written.
 std::size_t BuildPairList(BankSet& set, const std::vector<IdPair>& pairs);
 
-// Reads pargen.xml and CanCanCobID.xml (paths given) and builds the image of device 0 or 1 into set.
+// Reads pargen.xml and CanCanCobID.xml (paths given) and builds the image of the device into set.
 // Throws AppError with the user's text on any failure; set is then left as it was.
 void BuildDeviceImage(BankSet& set, const std::filesystem::path& pargenFile,
-                      const std::filesystem::path& cobIdFile, int device);
+                      const std::filesystem::path& cobIdFile, Device device);
 
 // The paths of bank1.bin .. bank5.bin in binFolder with the bytes of each; the bytes point into set.
 std::vector<FileBytes> BankFiles(const BankSet& set, const std::filesystem::path& binFolder);

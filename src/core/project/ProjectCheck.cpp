@@ -6,7 +6,6 @@
 #include "image/ImageInspect.h"
 #include "platform/AppError.h"
 #include "settings/PargenFile.h"
-#include "text/IntegerText.h"
 #include "workspace/ProjectLayout.h"
 #include "xmlfile/XmlFile.h"
 
@@ -20,24 +19,12 @@ namespace {
 
 constexpr std::size_t kListed = 8;
 
-const char* TableName(Direction direction) {
-    return direction == Direction::Can0_to_Can1 ? "Table Can0 to Can1" : "Table Can1 to Can0";
-}
-
 // "N° 3", "N° 3 and 7", "N° 3, 7 and 9".
 std::string RowNumbers(const std::vector<std::size_t>& rows) {
     std::string text = "N° ";
     for (std::size_t i = 0; i < rows.size(); ++i)
         text += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + std::to_string(rows[i]);
     return text;
-}
-
-// An identifier the image builder takes, or nothing for a text the check refuses.
-std::optional<std::uint32_t> Identifier(const std::string& text, NetworkType type) {
-    const std::optional<std::int32_t> value = IntegerText::Parse(text);
-    if (!value || *value < 0 || static_cast<std::uint32_t>(*value) > Traits(type).highestId)
-        return std::nullopt;
-    return static_cast<std::uint32_t>(*value);
 }
 
 class Checker {
@@ -49,7 +36,7 @@ public:
         CheckTables(type);
         // Whatever the checks above missed, the builds themselves must not fail on a clean project.
         if (!report_.HasErrors()) {
-            for (int device = 0; device < 2; ++device) {
+            for (Device device : kDevices) {
                 try {
                     BankSet set;
                     BuildDeviceImage(set, files_.pargen(), files_.cobid(), device);
@@ -127,10 +114,10 @@ private:
         for (std::size_t n = 0; n < rows.size(); ++n) {
             if (rows[n].original.empty()) continue;
             ++filled;
-            const std::optional<std::uint32_t> original = Identifier(rows[n].original, type);
+            const std::optional<std::uint32_t> original = ParseCobId(rows[n].original, type);
             if (!original) continue;
             const std::optional<std::uint32_t> modified =
-                rows[n].modified.empty() ? original : Identifier(rows[n].modified, type);
+                rows[n].modified.empty() ? original : ParseCobId(rows[n].modified, type);
             byOriginal[*original].push_back(n);
             if (modified) pairs.push_back({{*original, *modified}, n});
         }
@@ -141,7 +128,7 @@ private:
             if (type == NetworkType::Can20A) {
                 const CobIdPair& last = rows[at.back()];
                 const std::optional<std::uint32_t> replacement =
-                    last.modified.empty() ? original : Identifier(last.modified, type);
+                    last.modified.empty() ? original : ParseCobId(last.modified, type);
                 text += "only the last counts in the image";
                 if (replacement) text += ", which gives " + HexCobId(*replacement, type);
             } else {

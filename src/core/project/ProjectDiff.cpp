@@ -15,7 +15,7 @@ using Mapping = std::map<std::uint32_t, std::vector<std::uint32_t>>;
 struct Project {
     PargenValues settings;
     NetworkType type = NetworkType::Can20A;
-    Mapping mappings[2]; // by device: Can0_to_Can1, Can1_to_Can0
+    Mapping mappings[kDevices.size()]; // by Device::number()
 };
 
 Project Read(const std::filesystem::path& folder) {
@@ -28,8 +28,8 @@ Project Read(const std::filesystem::path& folder) {
     const std::optional<NetworkType> type = NetworkTypeFromInt(*project.settings[PargenSetting::Type].value);
     if (!type) throw AppError(*ImageSettingProblem(project.settings, PargenSetting::Type));
     project.type = *type;
-    for (int device = 0; device < 2; ++device) {
-        Mapping& mapping = project.mappings[device];
+    for (Device device : kDevices) {
+        Mapping& mapping = project.mappings[device.number()];
         for (const IdPair& pair : ReadDevicePairs(files.cobid(), device, project.type)) {
             std::vector<std::uint32_t>& replacements = mapping[pair.original];
             // A direct table has one place per identifier, so a later row overwrites an earlier one.
@@ -51,9 +51,9 @@ ProjectDiff DiffProjects(const std::filesystem::path& before, const std::filesys
         const std::int32_t x = *a.settings[setting].value, y = *b.settings[setting].value;
         if (x != y) diff.settings.push_back({setting, x, y});
     }
-    for (int device = 0; device < 2; ++device) {
-        const Direction direction = device == 0 ? Direction::Can0_to_Can1 : Direction::Can1_to_Can0;
-        const Mapping &x = a.mappings[device], &y = b.mappings[device];
+    for (Device device : kDevices) {
+        const Direction direction = device.direction();
+        const Mapping &x = a.mappings[device.number()], &y = b.mappings[device.number()];
         Mapping all = x;
         all.insert(y.begin(), y.end());
         for (const auto& [original, unused] : all) {

@@ -17,8 +17,8 @@ public:
     bool device1Visible = true;
 
     // Dip-switch rule: a port whose rate comes from its dip switches has its list greyed out.
-    bool ComboBox1Enabled() const { return !values.baudDipC0; }
-    bool ComboBox2Enabled() const { return !values.baudDipC1; }
+    bool baud0Enabled() const { return !values.baudDipC0; }
+    bool baud1Enabled() const { return !values.baudDipC1; }
 
     // Each time the window is shown: fills the controls from pargen.xml.
     void Load();

@@ -84,10 +84,10 @@ void XmlToolForm::Load(const std::filesystem::path& file) {
 
 bool XmlToolForm::EditNode(std::size_t item, EditXmlPrompt& prompt, const std::function<bool()>& showPrompt) {
     if (item >= items_.size()) return false;
-    prompt.Edit1 = items_[item].text;
+    prompt.text = items_[item].text;
     if (!showPrompt()) return false;
     // The kind stays: an element edited into "a = b" is still written as an element.
-    items_[item].text = prompt.Edit1;
+    items_[item].text = prompt.text;
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
-#include "settings/PargenFile.h"
 #include "workspace/ProjectLayout.h"
 
 // Values are kept as bytes, exactly as held; no character conversion.
@@ -95,7 +94,6 @@ void Workspace::RestoreWorkspace(const fs::path& executableFolder) {
     }
     spreadsheetFolder = state.projectFolder;
     BuildProjectPaths();
-    ReadStartupSettings();
 }
 
 void Workspace::BuildProjectPaths() {
@@ -103,22 +101,6 @@ void Workspace::BuildProjectPaths() {
     using namespace layout;
     state.paths = {Join(f, kPargen),  Join(f, kSdo),    Join(f, kEmcyDef), Join(f, kEmcyWord),
                    Join(f, kRpdoDef), Join(f, kSdoPdo), Join(f, kCobId)};
-}
-
-void Workspace::ReadStartupSettings() {
-    std::error_code ec;
-    if (!fs::exists(state.paths.pargen, ec)) {
-        networkType = 0;
-        positive = true;
-        return;
-    }
-    // Failures are swallowed: a value taken before the failure stays, the other keeps its value.
-    try {
-        const PargenValues file = ReadPargenFile(state.paths.pargen);
-        networkType = file.WithDefault(PargenSetting::Type, 0);
-        positive = file.WithDefault(PargenSetting::Positive, 0) == 1;
-    } catch (const std::exception&) {
-    }
 }
 
 void Workspace::OpenProject(Chooser& chooser) {

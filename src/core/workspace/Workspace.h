@@ -45,10 +45,10 @@ public:
     // Start folder of the spreadsheet open dialog.
     std::string spreadsheetFolder;
 
-    // Start-up: folders, last project, paths, and the communication values of its pargen.xml.
+    // Start-up: folders, last project and paths. The communication values of the project's
+    // pargen.xml are read next by the settings (ReadStartupSettings), which know that file.
     void RestoreWorkspace(const std::filesystem::path& executableFolder);
     void BuildProjectPaths();
-    void ReadStartupSettings();
     // "Open project": browse beneath the PROJECTS folder.
     void OpenProject(Chooser& chooser);
     // Writes the project name into the settings file; throws AppError when it cannot.

@@ -9,8 +9,8 @@
 #include "canopen/TableRegistry.h"
 #include "canopen/TableWindows.h"
 #include "cobid/CobIdWindow.h"
-#include "firmware/DeviceUpdate.h"
 #include "firmware/GenerateFirmwareWindow.h"
+#include "image/DeviceUpdate.h"
 #include "platform/Ports.h"
 #include "settings/CommunicationWindow.h"
 #include "tools/HelpWindow.h"
@@ -59,7 +59,7 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
         forms_->newProject.destinationFolder = workspace_->state.projectsFolder.string();
         return newProject_->exec() == QDialog::Accepted;
     };
-    targets.updateDevice = [this](int device) { UpdateDevice(device); };
+    targets.updateDevice = [this](Device device) { UpdateDevice(device); };
     main_->setTargets(std::move(targets));
 }
 
@@ -111,7 +111,7 @@ bool Application::showWindow(std::string_view name) {
     return true;
 }
 
-void Application::UpdateDevice(int device) {
+void Application::UpdateDevice(Device device) {
     bool show = main_->form().UpdateDevice(device, *bankSet_, [this] {
         main_->setStatus(main_->form().status);
         // Let the window repaint once before the work starts.

@@ -9,6 +9,7 @@ class QDialog;
 
 namespace zantor {
 struct BankSet;
+class Device;
 class Workspace;
 struct ProjectForms;
 class Prompter;
@@ -74,7 +75,7 @@ private:
     // The device image, kept for the whole run and rebuilt by every update.
     std::unique_ptr<BankSet> bankSet_;
 
-    void UpdateDevice(int device);
+    void UpdateDevice(Device device);
     std::unique_ptr<CommunicationWindow> communication_;
     // One per table of canopen::Tables(), in its order.
     std::vector<std::unique_ptr<EditorWindow>> tables_;

@@ -129,10 +129,10 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
             [this] { showProjectEditor(targets_.communication); });
     connect(setCobId_, &QPushButton::clicked, this, [this] { showProjectEditor(targets_.cobId); });
     connect(update0_, &QPushButton::clicked, this, [this] {
-        if (targets_.updateDevice) targets_.updateDevice(0);
+        if (targets_.updateDevice) targets_.updateDevice(Device::Zero());
     });
     connect(update1_, &QPushButton::clicked, this, [this] {
-        if (targets_.updateDevice) targets_.updateDevice(1);
+        if (targets_.updateDevice) targets_.updateDevice(Device::One());
     });
     // Help has a key only; the rows and buttons stay the program's own.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -32,7 +32,7 @@ public:
         // "New project": runs the new-project dialog modally, true when it closed with OK.
         std::function<bool()> newProject;
         // "Update Device 0" / "Update Device 1": builds the device's image and opens "Generate Firmware".
-        std::function<void(int device)> updateDevice;
+        std::function<void(Device device)> updateDevice;
     };
 
     // Creating the window restores the workspace, before any other window exists.

@@ -41,7 +41,12 @@ NewProjectDialog::NewProjectDialog(NewProjectForm& form, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &NewProjectDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edit_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { prompt().Edit1 = ToStdString(text); });
+            [this](const QString& text) { prompt().text = ToStdString(text); });
+}
+
+bool NewProjectDialog::execEditXml() {
+    setMode(Mode::EditXml);
+    return exec() == Accepted;
 }
 
 LinePrompt& NewProjectDialog::prompt() {
@@ -54,13 +59,13 @@ void NewProjectDialog::showEvent(QShowEvent* event) {
     p.Show();
     setWindowTitle(ToQString(p.Caption()));
     label_->setVisible(p.LabelVisible());
-    edit_->setText(ToQString(p.Edit1));
+    edit_->setText(ToQString(p.text));
     QDialog::showEvent(event);
     edit_->setFocus();
 }
 
 void NewProjectDialog::confirm() {
-    prompt().Edit1 = ToStdString(edit_->text());
+    prompt().text = ToStdString(edit_->text());
     if (prompt().Ok())
         QDialog::done(Accepted);
     else

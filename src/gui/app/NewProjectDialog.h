@@ -2,6 +2,7 @@
 
 #include "app/LinePrompt.h"
 #include "app/NewProjectForm.h"
+#include "platform/EditXmlDialog.h"
 
 #include <QDialog>
 
@@ -11,7 +12,7 @@ class QLineEdit;
 namespace zantor::gui {
 
 // "New project" (and "Edit XML" for the XML tool): one line of text, OK and Cancel.
-class NewProjectDialog : public QDialog {
+class NewProjectDialog : public QDialog, public EditXmlDialog {
     Q_OBJECT
 public:
     // The mode stays at the last value set, as the window is kept for the whole run.
@@ -19,8 +20,9 @@ public:
 
     NewProjectDialog(NewProjectForm& form, QWidget* parent = nullptr);
     NewProjectForm& form() { return form_; }
-    // In EditXml mode: put the text into Edit1 before showing, take it back after OK.
-    EditXmlPrompt& editXml() { return editXml_; }
+    // In EditXml mode: put the text in before showing, take it back after OK.
+    EditXmlPrompt& editXml() override { return editXml_; }
+    bool execEditXml() override;
     void setMode(Mode mode) { mode_ = mode; }
 
     void done(int result) override;

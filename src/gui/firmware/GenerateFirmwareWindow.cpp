@@ -104,8 +104,8 @@ GenerateFirmwareWindow::GenerateFirmwareWindow(Workspace& workspace, Prompter& p
     // Any change counts, typed or not: a screen reader sets the text without keys.
     connect(newName_, &QLineEdit::textChanged, this,
             [this](const QString& text) { form_.SetNewFirmwareName(ToStdString(text)); });
-    connect(modify_, &QPushButton::clicked, this, [this] { Run([this] { form_.ExecuteModifyFileSx(); }); });
-    connect(updateOnly_, &QPushButton::clicked, this, [this] { Run([this] { form_.ExecuteUpdateFir(); }); });
+    connect(modify_, &QPushButton::clicked, this, [this] { Run([this] { form_.BuildFirmwareOnly(); }); });
+    connect(updateOnly_, &QPushButton::clicked, this, [this] { Run([this] { form_.LaunchFlashWriter(); }); });
 
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 }
@@ -133,7 +133,7 @@ void GenerateFirmwareWindow::RenderProgress() {
 
 void GenerateFirmwareWindow::Render() {
     execute_->setEnabled(form_.executeEnabled);
-    modify_->setEnabled(form_.modifyEnabled);
+    modify_->setEnabled(form_.buildOnlyEnabled);
     {
         QSignalBlocker block(port_);
         port_->setCurrentIndex(form_.portIndex);

@@ -122,8 +122,8 @@ void CommunicationWindow::render() {
     const CommunicationSettings& v = form_.values;
     combo1_->setCurrentIndex(v.boud0);
     combo2_->setCurrentIndex(v.boud1);
-    combo1_->setEnabled(form_.ComboBox1Enabled());
-    combo2_->setEnabled(form_.ComboBox2Enabled());
+    combo1_->setEnabled(form_.baud0Enabled());
+    combo2_->setEnabled(form_.baud1Enabled());
     // No selection is a state of the file too (a negative type), so the group must allow it.
     type_->setExclusive(false);
     for (QAbstractButton* b : type_->buttons())

@@ -1,6 +1,6 @@
 #include "tools/XmlToolWindow.h"
 
-#include "app/NewProjectDialog.h"
+#include "platform/EditXmlDialog.h"
 #include "platform/Widgets.h"
 #include "tools/XmlTreeModel.h"
 
@@ -24,7 +24,7 @@ constexpr int kMaxExpandDepth = 1000;
 } // namespace
 
 XmlToolWindow::XmlToolWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser,
-                             NewProjectDialog& lineDialog, QWidget* parent)
+                             EditXmlDialog& lineDialog, QWidget* parent)
     : QDialog(parent), form_(workspace, prompter, chooser), lineDialog_(lineDialog) {
     setObjectName("TFXML");
     setWindowTitle(XmlToolForm::kCaption);
@@ -114,9 +114,7 @@ void XmlToolWindow::EditNode() {
     const QModelIndex current = tree_->currentIndex();
     if (!current.isValid() || !tree_->selectionModel()->isSelected(current)) return;
     const std::size_t item = model_->itemOf(current);
-    lineDialog_.setMode(NewProjectDialog::Mode::EditXml);
-    if (form_.EditNode(item, lineDialog_.editXml(),
-                       [this] { return lineDialog_.exec() == QDialog::Accepted; }))
+    if (form_.EditNode(item, lineDialog_.editXml(), [this] { return lineDialog_.execEditXml(); }))
         model_->itemChanged(item);
 }
 

@@ -15,7 +15,7 @@ class Chooser;
 
 namespace zantor::gui {
 
-class NewProjectDialog;
+class EditXmlDialog;
 class XmlTreeModel;
 
 // "XML Reader & Writer": an XML file as a tree, single node texts edited in the one-line dialog's
@@ -23,7 +23,7 @@ class XmlTreeModel;
 class XmlToolWindow : public QDialog {
     Q_OBJECT
 public:
-    XmlToolWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, NewProjectDialog& lineDialog,
+    XmlToolWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, EditXmlDialog& lineDialog,
                   QWidget* parent = nullptr);
 
     XmlToolForm& form() { return form_; }
@@ -39,7 +39,7 @@ private:
     void Write();
 
     XmlToolForm form_;
-    NewProjectDialog& lineDialog_;
+    EditXmlDialog& lineDialog_;
     XmlTreeModel* model_;
     QTreeView* tree_;
     QPushButton* open_;

@@ -11,6 +11,6 @@ namespace zantor {
 // failure, leaving the later steps undone.
 void BuildDeviceFiles(BankSet& set, const std::filesystem::path& pargenFile,
                       const std::filesystem::path& cobIdFile, const std::filesystem::path& binFolder,
-                      int device);
+                      Device device);
 
 } // namespace zantor

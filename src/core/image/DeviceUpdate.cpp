@@ -1,4 +1,4 @@
-#include "firmware/DeviceUpdate.h"
+#include "image/DeviceUpdate.h"
 
 #include "image/BankSource.h"
 #include "platform/AtomicFile.h"
@@ -7,7 +7,7 @@ namespace zantor {
 
 void BuildDeviceFiles(BankSet& set, const std::filesystem::path& pargenFile,
                       const std::filesystem::path& cobIdFile, const std::filesystem::path& binFolder,
-                      int device) {
+                      Device device) {
     BuildDeviceImage(set, pargenFile, cobIdFile, device);
     // Written as one set so the disk is waited for once; a failure still leaves the files before
     // it in place, as writing them one by one would.
