@@ -85,7 +85,7 @@ TEST(CanopenTables, ANewProjectHoldsOnlyEmptyRootsWhateverWasShownBefore) {
         ASSERT_EQ(forms.table(kind.name).EntryCount(), 3u) << kind.name;
     }
     forms.newProject.destinationFolder = f.dir.path().string();
-    forms.newProject.Edit1 = "B";
+    forms.newProject.text = "B";
     ASSERT_TRUE(forms.newProject.Ok()) << (f.prompter.all.empty() ? "" : f.prompter.all.back());
     for (const canopen::TableKind& kind : canopen::Tables())
         EXPECT_EQ(ReadText(f.dir / "B" / kind.fileName), "<" + std::string(kind.name) + "/>");
