@@ -10,12 +10,6 @@
 #include <optional>
 #include <string>
 
-namespace zantor {
-class Chooser;
-class Prompter;
-class Workspace;
-} // namespace zantor
-
 namespace zantor::canopen {
 
 // What every CANopen table editor offers, so the desktop program and the command line drive them alike:

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/Ports.h"
+
 #include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace zantor {
-class Chooser;
-class Prompter;
 class Workspace;
-} // namespace zantor
+}
 
 namespace zantor::canopen {
 
