@@ -24,7 +24,7 @@ public:
     static constexpr const char* kFileName = layout::kRpdoDef;
     static constexpr const char* kCaption = "Define Translate PDO";
     static constexpr std::size_t kEntryRows = 10;
-    // Direction 0 is grid sga, "PDO From Can0 to Can1"; direction 1 is grid sgb.
+    // Direction 0 is the first page, "PDO From Can0 to Can1"; direction 1 the second.
     static constexpr std::array<const char*, kDirectionCount> kPageCaptions = {"PDO From Can0 to Can1",
                                                                                "PDO From Can1 to Can0"};
 

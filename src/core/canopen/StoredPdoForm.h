@@ -37,7 +37,7 @@ struct TClPdo {
 };
 
 // "Define Store PDO": per PDO of rpdodef.xml, the SDO entries its bytes are translated into, stored in
-// sdopdo.xml. Side 0 is page "Can0" (controls A), side 1 page "Can1" (controls B).
+// sdopdo.xml. Side 0 is page "Can0", side 1 page "Can1".
 class StoredPdoForm : public canopen::EditorBase {
 public:
     static constexpr const char* kTableName = canopen::kStoredPdoRoot;
@@ -61,13 +61,13 @@ public:
 
     // What the controls of one page hold.
     struct Page {
-        int pdo = -1;                       // selected item of LPdoCan, -1 for none
-        std::vector<std::string> sdoLabels; // items of LSdoCan
-        int entry = -1;                     // selected item of LSdoCan, -1 for none
-        std::string index;                  // Eindex
-        std::string subindex;               // Esubindex
-        int msb = 0;                        // PoscompMsb item: 0 "none", 1 to 8 "B1" to "B8"
-        int lsb = 0;                        // PoscompLsb item
+        int pdo = -1;                       // selected PDO of the PDO list, -1 for none
+        std::vector<std::string> sdoLabels; // the stored-entry list's items
+        int entry = -1;                     // selected item of the stored-entry list, -1 for none
+        std::string index;                  // the index edit
+        std::string subindex;               // the subindex edit
+        int msb = 0;                        // high-byte group: 0 "none", 1 to 8 "B1" to "B8"
+        int lsb = 0;                        // low-byte group
         // Filled by "Copy SDO", read by "Paste SDO"; empty until the first copy.
         std::optional<TClSdo> clipboard;
     };
@@ -109,7 +109,7 @@ public:
     // "Paste SDO": the page's clipboard into the edits and bytes; stores nothing. False when empty.
     bool PasteEntry(std::size_t side);
 
-    // The items of LPdoCan: the cobid of each PDO of the side.
+    // The items of the PDO list: the cobid of each PDO of the side.
     std::vector<std::string> PdoLabels(std::size_t side) const;
 
     std::vector<TClPdo>& pdos(std::size_t side) { return pdos_[side]; }
