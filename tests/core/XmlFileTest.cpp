@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace zantor::xml {
 namespace {
 
@@ -43,6 +45,52 @@ TEST(XmlFile, WritesRawWithoutDeclarationOrIndentation) {
     });
     EXPECT_EQ(test::ReadText(dir / "pargen.xml"), "<ParametriGenerali><Boud0>5</Boud0><Empty/><row "
                                                   "Desc=\"a&amp;b &quot;c&quot;\"/></ParametriGenerali>");
+}
+
+// pugixml would write U+0001 as "&#01;", which no conforming parser reads back: such a document is
+// refused before the file is touched, naming where the character is.
+TEST(XmlFile, RefusesWhatXmlCannotCarryBeforeWriting) {
+    struct Case {
+        const char* what;
+        std::function<void(pugi::xml_node root)> fill;
+        const char* error; // nullptr: written
+    };
+    const Case cases[] = {
+        {"tab, line feed, carriage return and any letter",
+         [](pugi::xml_node root) { AppendTextElement(root, "mnemonico", "a\tb\nc\rd \xC3\xA9\xE2\x82\xAC"); },
+         nullptr},
+        {"a control character in a text",
+         [](pugi::xml_node root) { AppendTextElement(root.append_child("r"), "mnemonico", "motor\x01"); },
+         "the text of element <mnemonico> holds the character U+0001, which XML 1.0 cannot carry"},
+        {"a control character in an attribute",
+         [](pugi::xml_node root) { root.append_child("r").append_attribute("Desc").set_value("\x1F"); },
+         "the attribute \"Desc\" of element <r> holds the character U+001F, which XML 1.0 cannot carry"},
+        {"a noncharacter", [](pugi::xml_node root) { AppendTextElement(root, "a", "x\xEF\xBF\xBF"); },
+         "the text of element <a> holds the character U+FFFF"},
+        {"bytes that are no UTF-8", [](pugi::xml_node root) { AppendTextElement(root, "a", "caf\xE9"); },
+         "the text of element <a> holds the byte 0xE9 (not UTF-8), which XML 1.0 cannot carry"},
+        {"an element name that is no XML name", [](pugi::xml_node root) { root.append_child("a b"); },
+         "the element name \"a b\" is not a valid XML name"},
+        {"a comment a parser would end early",
+         [](pugi::xml_node root) { root.append_child(pugi::node_comment).set_value("a--b"); },
+         "a comment in element <t> holds \"--\""},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        const auto file = dir / "t.xml";
+        test::WriteText(file, "old");
+        try {
+            WriteFile(file, "t", c.fill);
+            EXPECT_EQ(c.error, nullptr) << c.what << ": written";
+            pugi::xml_document doc;
+            EXPECT_NO_THROW(Load(doc, file)) << c.what;
+        } catch (const AppError& e) {
+            ASSERT_NE(c.error, nullptr) << c.what << ": " << e.what();
+            const std::string expected = std::string("The XML file cannot be written: ") + c.error;
+            EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected) << c.what;
+            EXPECT_EQ(test::ReadText(file), "old") << c.what << ": the file was touched";
+        }
+    }
 }
 
 TEST(XmlFile, TheReadPatternSaysWhatHappenedAndTheMessageFollowsFromIt) {

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "xmlfile/XmlName.h"
 
 #include <sstream>
 
@@ -34,7 +35,71 @@ void LoadFromText(pugi::xml_document& doc, std::string_view text) {
     if (!result) throw AppError("The XML text is not well-formed: " + ParseFailure(result));
 }
 
+namespace {
+
+[[noreturn]] void Unwritable(const std::string& what) {
+    throw AppError("The XML file cannot be written: " + what + ".");
+}
+
+void CheckCarried(std::string_view text, const std::string& where) {
+    if (const std::optional<Uncarried> found = FindUncarried(text))
+        Unwritable(where + " holds " + found->name + ", which XML 1.0 cannot carry");
+}
+
+void CheckName(const char* name, const std::string& kind) {
+    if (!IsName(name)) Unwritable(kind + " name \"" + name + "\" is not a valid XML name");
+}
+
+// pugixml writes what it is given; a parser refuses a file with a control character (pugixml writes
+// it as a character reference such as &#01;) or a broken name, so nothing of that kind leaves here.
+void CheckWritable(const pugi::xml_document& doc) {
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        const std::string element = std::string("<") + node.parent().name() + ">";
+        switch (node.type()) {
+        case pugi::node_element:
+        case pugi::node_declaration:
+            CheckName(node.name(), "the element");
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+                CheckName(a.name(), "the attribute");
+                CheckCarried(a.value(), std::string("the attribute \"") + a.name() + "\" of element <" +
+                                            node.name() + ">");
+            }
+            break;
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            CheckCarried(node.value(), "the text of element " + element);
+            break;
+        case pugi::node_comment:
+            CheckCarried(node.value(), "a comment in element " + element);
+            if (std::string_view(node.value()).find("--") != std::string_view::npos ||
+                std::string_view(node.value()).ends_with("-"))
+                Unwritable("a comment in element " + element + " holds \"--\" or ends with \"-\"");
+            break;
+        case pugi::node_pi:
+            CheckName(node.name(), "the processing instruction");
+            CheckCarried(node.value(), std::string("the processing instruction ") + node.name());
+            if (std::string_view(node.value()).find("?>") != std::string_view::npos)
+                Unwritable(std::string("the processing instruction ") + node.name() + " holds \"?>\"");
+            break;
+        default:
+            Unwritable("it holds a document type declaration");
+        }
+        // Walked along the node links, so no nesting depth can exhaust the stack.
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node) node = node.next_sibling();
+    }
+}
+
+} // namespace
+
 std::string Serialize(const pugi::xml_document& doc) {
+    CheckWritable(doc);
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return std::move(out).str();

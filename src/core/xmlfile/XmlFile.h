@@ -18,7 +18,9 @@ void Load(pugi::xml_document& doc, const std::filesystem::path& path);
 // The same for a text held in memory; the error names no file.
 void LoadFromText(pugi::xml_document& doc, std::string_view text);
 
-// The document as the program writes it: raw, no declaration, no indentation, UTF-8.
+// The document as the program writes it: raw, no declaration, no indentation, UTF-8. Every writer of
+// the program goes through here: a name that is no XML name, or a character XML 1.0 cannot carry,
+// throws AppError naming the element or attribute and the character, before anything is written.
 std::string Serialize(const pugi::xml_document& doc);
 
 // Serialises and writes the document atomically; throws AppError on failure.

@@ -2,6 +2,8 @@
 
 #include "text/TextEncoding.h"
 
+#include <cstdio>
+
 namespace zantor::xml {
 
 namespace {
@@ -31,14 +33,26 @@ bool IsName(std::string_view text) {
 }
 
 bool IsCharacterData(std::string_view text) {
-    if (!text::IsValidUtf8(text)) return false;
+    return !FindUncarried(text);
+}
+
+std::optional<Uncarried> FindUncarried(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
+        const std::size_t start = pos;
         const char32_t c = text::NextCodePoint(text, pos);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-        if (c == 0xFFFE || c == 0xFFFF) return false;
+        char name[32];
+        if (c == text::kReplacementCharacter && !text::IsValidUtf8(text.substr(start, pos - start))) {
+            std::snprintf(name, sizeof name, "the byte 0x%02X (not UTF-8)",
+                          static_cast<unsigned char>(text[start]));
+            return Uncarried{start, name};
+        }
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF) {
+            std::snprintf(name, sizeof name, "the character U+%04X", static_cast<unsigned>(c));
+            return Uncarried{start, name};
+        }
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace zantor::xml
