@@ -46,12 +46,6 @@ template <typename Form> void Import(Workspace& workspace, const std::vector<Rec
 
 } // namespace
 
-// FreeXL runs in a child process so that its faults end there. Its over-reads of its own buffers
-// through iconv are such faults; left unreported, they end the child as they would in the program.
-extern "C" const char* __asan_default_suppressions() {
-    return "interceptor_via_lib:libfreexl.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path file = fuzz::Scratch() / "workbook";
     fuzz::WriteFile(file, fuzz::Bytes(data, size));

@@ -90,9 +90,9 @@ struct FixtureCase {
     const char* isFalse;
 };
 
-// FreeXL hands a boolean cell over as the number 1 or 0.
+// A boolean reads alike in every format (the .xls reader once gave "1" and "0").
 const FixtureCase kFixtureCases[] = {
-    {"sdo.xls", "1", "0"},
+    {"sdo.xls", "True", "False"},
     {"sdo_openpyxl.xlsx", "True", "False"},
     {"sdo_office.xlsx", "True", "False"},
     {"sdo.ods", "True", "False"},
@@ -316,7 +316,7 @@ TEST(Workbook, OdsCellsAndRows) {
          "<table:table-cell office:value-type=\"string\"/>"
          "<table:table-cell><text:p>untyped</text:p></table:table-cell>"
          "</table:table-row>",
-         "9 wide: ||||||||\n2: 8192|0.15|-12.5|True|False|0x2000|05/01/24||untyped\n"},
+         "9 wide: ||||||||\n2: 8192|0.15|-12.5|True|False|0x2000|2024-01-05||untyped\n"},
         {"text of paragraphs, spaces, spans, tabs; notes left out",
          "<table:table-row><table:table-cell office:value-type=\"string\">"
          "<text:p>two</text:p><text:p>lines</text:p></table:table-cell>"

@@ -4,12 +4,18 @@
 #include "platform/Ports.h"
 #include "text/IntegerText.h"
 #include "workspace/Workspace.h"
+#include "xmlfile/XmlName.h"
 
 namespace zantor::canopen {
 
 std::string ColumnText(const workbook::Record& record, std::size_t column) {
     if (!record.Has(column)) throw AppError("The sheet has no column " + std::to_string(column));
-    return record.Text(column);
+    std::string text = record.Text(column);
+    // Caught here, at its cell, rather than when the table file is written long after.
+    if (const std::optional<xml::Uncarried> found = xml::FindUncarried(text))
+        throw AppError("Column " + std::to_string(column) + " holds " + found->name +
+                       ", which the table's XML file cannot carry");
+    return text;
 }
 
 std::int32_t ColumnInteger(const workbook::Record& record, std::size_t column) {

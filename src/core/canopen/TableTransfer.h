@@ -20,8 +20,9 @@ class Workspace;
 namespace zantor::canopen {
 
 // A record's column as the import needs it: the text (an empty cell gives the empty text), or the
-// integer. Both throw AppError when the sheet has no such column; Integer also for an empty cell or a
-// text that is no integer.
+// integer. Both throw AppError when the sheet has no such column or the text holds a character the
+// table's XML file cannot carry (a control character); Integer also for an empty cell or a text that
+// is no integer.
 std::string ColumnText(const workbook::Record& record, std::size_t column);
 std::int32_t ColumnInteger(const workbook::Record& record, std::size_t column);
 

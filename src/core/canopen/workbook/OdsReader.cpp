@@ -11,6 +11,8 @@ namespace {
 constexpr std::string_view kOfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view kTableNamespace = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view kTextNamespace = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view kCalcExtNamespace =
+    "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 
 // The prefix the root element binds to a namespace; writers declare them all there.
 std::string Prefix(pugi::xml_node root, std::string_view uri) {
@@ -46,6 +48,7 @@ OdsReader::OdsReader(std::unique_ptr<ZipPackage> package) : package_(std::move(p
     const std::string office = Prefix(root, kOfficeNamespace);
     const std::string table = Prefix(root, kTableNamespace);
     const std::string text = Prefix(root, kTextNamespace);
+    const std::string calcext = Prefix(root, kCalcExtNamespace);
     auto name = [](const std::string& prefix, const char* local) {
         return prefix.empty() ? std::string() : prefix + ":" + local;
     };
@@ -63,6 +66,9 @@ OdsReader::OdsReader(std::unique_ptr<ZipPackage> package) : package_(std::move(p
               name(office, "value"),
               name(office, "boolean-value"),
               name(office, "string-value"),
+              name(office, "date-value"),
+              name(office, "time-value"),
+              name(calcext, "value-type"),
               name(office, "annotation"),
               name(text, "p"),
               name(text, "h"),
@@ -163,9 +169,20 @@ Worksheet OdsReader::ReadSheet(const std::string& name) {
                              "' as a boolean");
             return BoolText(text == "true" || text == "1");
         }
-        if (type == "string")
+        if (type == "date" || type == "time") {
+            const bool date = type == "date";
+            const char* text = cell.attribute((date ? n.dateValue : n.timeValue).c_str()).value();
+            std::optional<std::string> shown = date ? IsoDateText(text) : IsoDurationText(text);
+            if (!shown)
+                builder.Fail("has cell " + CellName(row, column) + " holding '" + text + "' as a " +
+                             std::string(type));
+            return shown;
+        }
+        // A formula's error is a string cell with an empty value; its text is what the cell shows.
+        const bool error = std::string_view(cell.attribute(n.calcValueType.c_str()).value()) == "error";
+        if (type == "string" && !error)
             if (const pugi::xml_attribute text = cell.attribute(n.stringValue.c_str())) return text.value();
-        // Strings, and dates and times as shown; a cell without a type and without text is empty.
+        // Strings as their paragraphs; a cell without a type and without text is empty.
         std::optional<std::string> text;
         for (pugi::xml_node p = cell.first_child(); p; p = p.next_sibling()) {
             if (p.type() != pugi::node_element || (p.name() != n.p && p.name() != n.h)) continue;

@@ -6,7 +6,7 @@
 namespace zantor::workbook {
 
 // An OpenDocument spreadsheet (.ods): the tables of content.xml with their repeated rows and cells,
-// number, boolean and text values.
+// number, boolean, date, time, error and text values.
 class OdsReader : public WorkbookReader {
 public:
     explicit OdsReader(std::unique_ptr<ZipPackage> package);
@@ -19,7 +19,8 @@ private:
     struct Names {
         std::string table, tableName, row, rowsRepeated, cell, coveredCell, columnsRepeated;
         std::string headerRows, rowGroup, rows;
-        std::string valueType, value, booleanValue, stringValue, annotation;
+        std::string valueType, value, booleanValue, stringValue, dateValue, timeValue, calcValueType,
+            annotation;
         std::string p, h, s, c, tab, lineBreak, note;
     };
 

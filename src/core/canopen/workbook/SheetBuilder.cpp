@@ -19,19 +19,6 @@ std::string CellName(std::uint64_t row, std::uint64_t column) {
     return letters + std::to_string(row);
 }
 
-std::string NumberText(double value) {
-    // The fixed form of the largest double has 309 digits.
-    char text[400];
-    std::to_chars_result end;
-    if (value == std::trunc(value)) {
-        if (value == 0) value = 0; // no "-0"
-        end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    } else {
-        end = std::to_chars(text, text + sizeof text, value);
-    }
-    return std::string(text, end.ptr);
-}
-
 std::optional<double> ParseNumber(std::string_view text) {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

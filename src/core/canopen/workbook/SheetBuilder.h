@@ -3,6 +3,7 @@
 // Shared by the format readers: the error text, the value-to-text conversion and the builder that
 // turns the cells a reader finds into a Worksheet within the limits.
 
+#include "canopen/workbook/CellText.h"
 #include "canopen/workbook/Workbook.h"
 
 #include <cstdint>
@@ -15,13 +16,8 @@ namespace zantor::workbook {
 // "C5" for row 5, column 3.
 std::string CellName(std::uint64_t row, std::uint64_t column);
 
-// A finite number as text: whole numbers as decimal digits, others in shortest round-trip form.
-std::string NumberText(double value);
 // The whole text as a finite number; nullopt for anything else.
 std::optional<double> ParseNumber(std::string_view text);
-inline std::string BoolText(bool value) {
-    return value ? "True" : "False";
-}
 // Decimal digits only, at most 18 of them; nullopt for anything else.
 std::optional<std::uint64_t> ParseDecimal(std::string_view text);
 

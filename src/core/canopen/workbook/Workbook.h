@@ -38,9 +38,17 @@ struct Worksheet {
     bool operator==(const Worksheet&) const = default;
 };
 
-// Cell values become text as the import takes them: text unchanged, a whole number as its decimal
-// digits ("8192", also when stored as 8192.0), any other number in its shortest exact form ("1.5"),
-// a boolean as "True" or "False". Every failure throws AppError naming the file and the reason.
+// Every format gives a cell the same text, the one the import takes:
+// - a text as it stands;
+// - a number as its decimal digits when whole ("8192", also when stored as 8192.0), else in its
+//   shortest exact form ("1.5");
+// - a boolean as "True" or "False", the text of a boolean in this program's imports; no integer
+//   column takes it, so a TRUE never lands as a silent 1;
+// - a number the cell shows as a date as "YYYY-MM-DD", followed by " HH:MM:SS" when it holds a time
+//   of day; one shown as a time only as "HH:MM:SS", the hours counted on past 24;
+// - an error value as its text ("#N/A"), which an integer column refuses;
+// - a formula as its stored result, as if that result had been typed in; without one it is empty.
+// Every failure throws AppError naming the file and the reason.
 class WorkbookReader {
 public:
     virtual ~WorkbookReader() = default;

@@ -4,10 +4,12 @@
 
 namespace zantor::workbook {
 
-// An Excel 97-2003 workbook (.xls), read through FreeXL. FreeXL reports a boolean cell as the
-// number 1 or 0, so such a cell reads "1" or "0" here; a date or time reads as FreeXL renders it.
-// FreeXL crashes on some damaged files, so it runs in a child process of its own for each reading;
-// a crash, a hang or garbled output there is the program's error here.
+// An Excel workbook (.xls): BIFF8 as Excel 97 and later and LibreOffice write it, and BIFF5/7 of
+// Excel 5.0/95, read from the compound file by our own record reader. It takes what users' files
+// hold: shared strings (also those continued across records), texts, numbers and RK numbers,
+// booleans, error values, formula results (their text in the STRING record after them) and dates
+// by the cell's number format.
+// Each sheet is read from the file as it is when asked for, not as it was when the workbook was opened.
 class XlsReader : public WorkbookReader {
 public:
     explicit XlsReader(const std::filesystem::path& file);

@@ -1,8 +1,10 @@
 #include "canopen/workbook/XlsxReader.h"
 
 #include "canopen/workbook/SheetBuilder.h"
+#include "canopen/workbook/XmlStream.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace zantor::workbook {
 
@@ -56,13 +58,6 @@ std::string RelationshipsPart(std::string_view part) {
     return std::string(folder) + "_rels/" + std::string(name) + ".rels";
 }
 
-std::string TextOf(pugi::xml_node node) {
-    std::string text;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
-    return text;
-}
-
 void AppendUtf8(std::string& out, unsigned code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
@@ -106,21 +101,6 @@ std::string DecodeEscapes(std::string_view text) {
     return out;
 }
 
-// A shared or inline string: its <t>, or the <t> of each of its runs <r>; phonetic hints are left out.
-std::string RichText(pugi::xml_node node) {
-    std::string text;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        const std::string_view name = LocalName(child.name());
-        if (name == "t") {
-            text += TextOf(child);
-        } else if (name == "r") {
-            if (pugi::xml_node t = ChildByLocalName(child, "t")) text += TextOf(t);
-        }
-    }
-    return DecodeEscapes(text);
-}
-
 // "C5" as column 3, row 5: one to three letters, then the row's digits.
 bool ParseCellReference(std::string_view ref, std::uint64_t& row, std::uint64_t& column) {
     std::size_t letters = 0;
@@ -159,6 +139,10 @@ XlsxReader::XlsxReader(std::unique_ptr<ZipPackage> package) : package_(std::move
         Fail(package_->File(), "it is not a spreadsheet (its main part is " + workbookPart_ + ")");
     workbookLinks_ = ReadRelationships(workbookPart_);
 
+    const std::string_view date1904 =
+        AttributeByLocalName(ChildByLocalName(root, "workbookPr"), "date1904").value();
+    date1904_ = date1904 == "1" || date1904 == "true";
+
     const pugi::xml_node list = ChildByLocalName(root, "sheets");
     for (pugi::xml_node sheet = list.first_child(); sheet; sheet = sheet.next_sibling()) {
         if (sheet.type() != pugi::node_element || LocalName(sheet.name()) != "sheet") continue;
@@ -188,20 +172,87 @@ XlsxReader::ReadRelationships(const std::string& sourcePart) const {
     return links;
 }
 
+namespace {
+
+// Shared strings, each <si> with its <t> or the <t> of each of its runs <r>; phonetic hints are left out.
+class SharedStringEvents : public XmlEvents {
+public:
+    explicit SharedStringEvents(std::vector<std::string>& strings) : strings_(strings) {}
+
+    void Start(std::string_view name, const char**) override {
+        const Role parent = roles_.empty() ? Role::None : roles_.back();
+        Role role = Role::Other;
+        if (parent == Role::None)
+            role = Role::Root;
+        else if (parent == Role::Root && name == "si")
+            role = Role::Item;
+        else if (parent == Role::Item && name == "t")
+            role = Role::Text;
+        else if (parent == Role::Item && name == "r")
+            role = Role::Run;
+        else if (parent == Role::Run && name == "t" && !runHasText_)
+            role = Role::Text;
+        if (role == Role::Item) text_.clear();
+        if (role == Role::Run) runHasText_ = false;
+        if (role == Role::Text && parent == Role::Run) runHasText_ = true;
+        roles_.push_back(role);
+    }
+    void End() override {
+        if (roles_.back() == Role::Item) strings_.push_back(DecodeEscapes(text_));
+        roles_.pop_back();
+    }
+    void Text(std::string_view text) override {
+        if (roles_.back() == Role::Text) text_ += text;
+    }
+
+private:
+    enum class Role : std::uint8_t { None, Root, Item, Run, Text, Other };
+    std::vector<std::string>& strings_;
+    std::vector<Role> roles_;
+    std::string text_;
+    bool runHasText_ = false;
+};
+
+} // namespace
+
 const std::vector<std::string>& XlsxReader::SharedStrings() {
     if (sharedStrings_) return *sharedStrings_;
     sharedStrings_.emplace();
     for (const auto& [id, link] : workbookLinks_) {
         if (!EndsWith(link.type, "/sharedStrings")) continue;
-        pugi::xml_document doc;
-        package_->LoadXml(doc, link.part, kXmlOptions);
-        const pugi::xml_node root = doc.document_element();
-        for (pugi::xml_node item = root.first_child(); item; item = item.next_sibling())
-            if (item.type() == pugi::node_element && LocalName(item.name()) == "si")
-                sharedStrings_->push_back(RichText(item));
+        SharedStringEvents events(*sharedStrings_);
+        StreamXml(*package_, link.part, events);
         break;
     }
     return *sharedStrings_;
+}
+
+const std::vector<NumberShape>& XlsxReader::StyleShapes() {
+    if (styleShapes_) return *styleShapes_;
+    styleShapes_.emplace();
+    for (const auto& [id, link] : workbookLinks_) {
+        if (!EndsWith(link.type, "/styles")) continue;
+        pugi::xml_document doc;
+        package_->LoadXml(doc, link.part, kXmlOptions);
+        const pugi::xml_node root = doc.document_element();
+        std::map<std::uint64_t, NumberShape> codes;
+        for (pugi::xml_node format = ChildByLocalName(root, "numFmts").first_child(); format;
+             format = format.next_sibling())
+            if (const std::optional<std::uint64_t> id = ParseDecimal(format.attribute("numFmtId").value()))
+                codes[*id] = ShapeOfFormatCode(format.attribute("formatCode").value());
+        for (pugi::xml_node xf = ChildByLocalName(root, "cellXfs").first_child(); xf;
+             xf = xf.next_sibling()) {
+            if (xf.type() != pugi::node_element || LocalName(xf.name()) != "xf") continue;
+            const std::uint64_t format = ParseDecimal(xf.attribute("numFmtId").value()).value_or(0);
+            const auto code = codes.find(format);
+            styleShapes_->push_back(code != codes.end() ? code->second
+                                    : format <= 0xFFFF
+                                        ? ShapeOfBuiltInFormat(static_cast<std::uint32_t>(format))
+                                        : NumberShape::Number);
+        }
+        break;
+    }
+    return *styleShapes_;
 }
 
 std::vector<std::string> XlsxReader::SheetNames() {
@@ -211,6 +262,124 @@ std::vector<std::string> XlsxReader::SheetNames() {
     return names;
 }
 
+namespace {
+
+// One worksheet part, cell by cell into the builder: <sheetData>'s rows, their cells, each cell's
+// first <v> or inline string <is>.
+class SheetEvents : public XmlEvents {
+public:
+    using CellValue = std::function<std::optional<std::string>(const char* type, const char* style,
+                                                               const std::string* v, const std::string* is,
+                                                               std::uint64_t row, std::uint64_t column)>;
+    SheetEvents(SheetBuilder& builder, CellValue value) : builder_(builder), value_(std::move(value)) {}
+
+    void Start(std::string_view name, const char** attributes) override {
+        const Role parent = roles_.empty() ? Role::None : roles_.back();
+        Role role = Role::Other;
+        if (parent == Role::None) {
+            if (name != "worksheet") builder_.Fail("is not a worksheet");
+            role = Role::Root;
+        } else if (parent == Role::Root && name == "sheetData" && !seenData_) {
+            seenData_ = true;
+            role = Role::Data;
+        } else if (parent == Role::Data && name == "row") {
+            StartRow(FindAttribute(attributes, "r"));
+            role = Role::Row;
+        } else if (parent == Role::Row && name == "c") {
+            StartCell(attributes);
+            role = Role::Cell;
+        } else if (parent == Role::Cell && name == "v" && !hasV_) {
+            hasV_ = true;
+            role = Role::V;
+        } else if (parent == Role::Cell && name == "is" && !hasIs_) {
+            hasIs_ = true;
+            role = Role::Is;
+        } else if (parent == Role::Is && name == "t") {
+            role = Role::Text;
+        } else if (parent == Role::Is && name == "r") {
+            runHasText_ = false;
+            role = Role::Run;
+        } else if (parent == Role::Run && name == "t" && !runHasText_) {
+            runHasText_ = true;
+            role = Role::Text;
+        }
+        roles_.push_back(role);
+    }
+
+    void End() override {
+        const Role role = roles_.back();
+        roles_.pop_back();
+        if (role == Role::Cell) {
+            if (const std::optional<std::string> text =
+                    value_(hasType_ ? type_.c_str() : nullptr, hasStyle_ ? style_.c_str() : nullptr,
+                           hasV_ ? &v_ : nullptr, hasIs_ ? &is_ : nullptr, row_, column_))
+                builder_.Put(column_, 1, *text);
+        } else if (role == Role::Row) {
+            builder_.EndRow();
+        }
+    }
+
+    void Text(std::string_view text) override {
+        const Role role = roles_.back();
+        if (role == Role::V) {
+            v_ += text;
+        } else if (role == Role::Text) {
+            if (is_.size() + text.size() > kMaxTextBytes)
+                builder_.Fail("holds more than " + std::to_string(kMaxTextBytes >> 20) + " MiB of text");
+            is_ += text;
+        }
+    }
+
+private:
+    enum class Role : std::uint8_t { None, Root, Data, Row, Cell, V, Is, Run, Text, Other };
+
+    // Rows and cells without a reference follow the one before them.
+    void StartRow(const char* number) {
+        if (number) {
+            const std::optional<std::uint64_t> parsed = ParseDecimal(number);
+            if (!parsed || *parsed < 1 || *parsed > kMaxRows)
+                builder_.Fail("has a row numbered '" + std::string(number) + "'");
+            row_ = *parsed;
+        } else {
+            ++row_;
+        }
+        builder_.StartRow(row_);
+        column_ = 0;
+    }
+
+    void StartCell(const char** attributes) {
+        if (const char* ref = FindAttribute(attributes, "r")) {
+            std::uint64_t refRow = 0;
+            if (!ParseCellReference(ref, refRow, column_))
+                builder_.Fail("has a cell named '" + std::string(ref) + "'");
+            if (refRow != row_)
+                builder_.Fail("has cell " + std::string(ref) + " in row " + std::to_string(row_));
+        } else {
+            ++column_;
+        }
+        const char* type = FindAttribute(attributes, "t");
+        const char* style = FindAttribute(attributes, "s");
+        hasType_ = type != nullptr;
+        type_ = type ? type : "";
+        hasStyle_ = style != nullptr;
+        style_ = style ? style : "";
+        hasV_ = hasIs_ = false;
+        v_.clear();
+        is_.clear();
+    }
+
+    SheetBuilder& builder_;
+    CellValue value_;
+    std::vector<Role> roles_;
+    bool seenData_ = false;
+    std::uint64_t row_ = 0;
+    std::uint64_t column_ = 0;
+    bool hasType_ = false, hasStyle_ = false, hasV_ = false, hasIs_ = false, runHasText_ = false;
+    std::string type_, style_, v_, is_;
+};
+
+} // namespace
+
 Worksheet XlsxReader::ReadSheet(const std::string& name) {
     auto sheet = std::find_if(sheets_.begin(), sheets_.end(), [&](const Sheet& s) { return s.name == name; });
     if (sheet == sheets_.end()) Fail(package_->File(), "it has no sheet '" + name + "'");
@@ -218,27 +387,22 @@ Worksheet XlsxReader::ReadSheet(const std::string& name) {
     const auto link = workbookLinks_.find(sheet->relationshipId);
     if (link == workbookLinks_.end()) builder.Fail("has no part");
 
-    pugi::xml_document doc;
-    package_->LoadXml(doc, link->second.part, kXmlOptions);
-    const pugi::xml_node root = doc.document_element();
-    if (LocalName(root.name()) != "worksheet") builder.Fail("is not a worksheet");
-
-    auto value = [&](pugi::xml_node cell, std::uint64_t row,
-                     std::uint64_t column) -> std::optional<std::string> {
-        const std::string_view type = cell.attribute("t") ? cell.attribute("t").value() : "n";
-        if (type == "inlineStr") {
-            const pugi::xml_node is = ChildByLocalName(cell, "is");
-            return is ? std::optional(RichText(is)) : std::nullopt;
-        }
-        const pugi::xml_node v = ChildByLocalName(cell, "v");
+    auto value = [&](const char* typeName, const char* style, const std::string* v, const std::string* is,
+                     std::uint64_t row, std::uint64_t column) -> std::optional<std::string> {
+        const std::string_view type = typeName ? typeName : "n";
+        if (type == "inlineStr") return is ? std::optional(DecodeEscapes(*is)) : std::nullopt;
         if (!v) return std::nullopt;
-        const std::string text = TextOf(v);
+        const std::string& text = *v;
         if (type == "n") {
             if (text.empty()) return std::nullopt;
             const std::optional<double> number = ParseNumber(text);
             if (!number)
                 builder.Fail("has cell " + CellName(row, column) + " holding '" + text + "' as a number");
-            return NumberText(*number);
+            const std::vector<NumberShape>& shapes = StyleShapes();
+            const std::optional<std::uint64_t> xf =
+                style ? ParseDecimal(style) : std::optional<std::uint64_t>(0);
+            const NumberShape shape = xf && *xf < shapes.size() ? shapes[*xf] : NumberShape::Number;
+            return SerialText(*number, shape, date1904_);
         }
         if (type == "s") {
             const std::vector<std::string>& strings = SharedStrings();
@@ -254,40 +418,18 @@ Worksheet XlsxReader::ReadSheet(const std::string& name) {
             return BoolText(text == "1");
         }
         if (type == "str") return DecodeEscapes(text);
-        if (type == "e" || type == "d") return text; // an error value such as "#N/A", a date as written
+        if (type == "e") return text; // an error value such as "#N/A"
+        if (type == "d") {
+            std::optional<std::string> date = IsoDateText(text);
+            if (!date)
+                builder.Fail("has cell " + CellName(row, column) + " holding '" + text + "' as a date");
+            return date;
+        }
         builder.Fail("has cell " + CellName(row, column) + " of unknown type '" + std::string(type) + "'");
     };
 
-    // Rows and cells without a reference follow the one before them.
-    std::uint64_t row = 0;
-    const pugi::xml_node data = ChildByLocalName(root, "sheetData");
-    for (pugi::xml_node r = data.first_child(); r; r = r.next_sibling()) {
-        if (r.type() != pugi::node_element || LocalName(r.name()) != "row") continue;
-        if (const pugi::xml_attribute number = r.attribute("r")) {
-            const std::optional<std::uint64_t> parsed = ParseDecimal(number.value());
-            if (!parsed || *parsed < 1 || *parsed > kMaxRows)
-                builder.Fail("has a row numbered '" + std::string(number.value()) + "'");
-            row = *parsed;
-        } else {
-            ++row;
-        }
-        builder.StartRow(row);
-        std::uint64_t column = 0;
-        for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
-            if (c.type() != pugi::node_element || LocalName(c.name()) != "c") continue;
-            if (const pugi::xml_attribute ref = c.attribute("r")) {
-                std::uint64_t refRow = 0;
-                if (!ParseCellReference(ref.value(), refRow, column))
-                    builder.Fail("has a cell named '" + std::string(ref.value()) + "'");
-                if (refRow != row)
-                    builder.Fail("has cell " + std::string(ref.value()) + " in row " + std::to_string(row));
-            } else {
-                ++column;
-            }
-            if (const std::optional<std::string> text = value(c, row, column)) builder.Put(column, 1, *text);
-        }
-        builder.EndRow();
-    }
+    SheetEvents events(builder, value);
+    StreamXml(*package_, link->second.part, events);
     return std::move(builder).Finish();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canopen/workbook/CellText.h"
 #include "canopen/workbook/Workbook.h"
 #include "canopen/workbook/ZipPackage.h"
 
@@ -8,7 +9,8 @@
 namespace zantor::workbook {
 
 // An Office Open XML workbook (.xlsx, .xlsm): the sheet list of the main part, its relationships
-// (relative or absolute targets), shared and inline strings, numbers, booleans and formula results.
+// (relative or absolute targets), shared and inline strings, numbers (dates by their cell's number
+// format), booleans, errors and formula results. The sheet and its shared strings are streamed.
 class XlsxReader : public WorkbookReader {
 public:
     explicit XlsxReader(std::unique_ptr<ZipPackage> package);
@@ -27,12 +29,16 @@ private:
     };
     std::map<std::string, Relationship> ReadRelationships(const std::string& sourcePart) const;
     const std::vector<std::string>& SharedStrings();
+    // The shape of each cell format (the cells' s attribute) by its number format.
+    const std::vector<NumberShape>& StyleShapes();
 
     std::unique_ptr<ZipPackage> package_;
     std::string workbookPart_;
     std::map<std::string, Relationship> workbookLinks_;
     std::vector<Sheet> sheets_;
     std::optional<std::vector<std::string>> sharedStrings_;
+    std::optional<std::vector<NumberShape>> styleShapes_;
+    bool date1904_ = false;
 };
 
 } // namespace zantor::workbook

@@ -35,24 +35,31 @@ bool ZipPackage::Has(const std::string& name) const {
 }
 
 std::string ZipPackage::Read(const std::string& name) const {
+    std::string bytes;
+    ReadChunks(name, [&](std::string_view chunk) { bytes += chunk; });
+    return bytes;
+}
+
+void ZipPackage::ReadChunks(const std::string& name,
+                            const std::function<void(std::string_view)>& chunk) const {
     const zip_int64_t index = zip_name_locate(zip_.get(), name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) Fail(file_, "it has no part " + name);
     std::unique_ptr<zip_file_t, FileCloser> part(zip_fopen_index(zip_.get(), index, 0));
     if (!part) Fail(file_, "the part " + name + " cannot be unpacked (" + zip_strerror(zip_.get()) + ")");
 
     // Read to the end rather than trust the size the archive states.
-    std::string bytes;
-    char chunk[65536];
+    std::uint64_t total = 0;
+    char buffer[65536];
     for (;;) {
-        const zip_int64_t n = zip_fread(part.get(), chunk, sizeof chunk);
+        const zip_int64_t n = zip_fread(part.get(), buffer, sizeof buffer);
         if (n < 0) Fail(file_, "the part " + name + " is damaged (" + zip_file_strerror(part.get()) + ")");
         if (n == 0) break;
-        if (static_cast<zip_uint64_t>(n) > kMaxPartBytes - bytes.size())
+        if (static_cast<zip_uint64_t>(n) > kMaxPartBytes - total)
             Fail(file_,
                  "the part " + name + " is larger than " + std::to_string(kMaxPartBytes >> 20) + " MiB");
-        bytes.append(chunk, static_cast<std::size_t>(n));
+        total += static_cast<std::uint64_t>(n);
+        chunk(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
-    return bytes;
 }
 
 void ZipPackage::LoadXml(pugi::xml_document& doc, const std::string& name, unsigned options) const {

@@ -3,6 +3,7 @@
 // The parts of a zip-packed workbook (.xlsx, .ods), read whole and within the size limit.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -22,6 +23,8 @@ public:
     bool Has(const std::string& name) const;
     // The unpacked part; fails when it is missing, damaged or beyond kMaxPartBytes.
     std::string Read(const std::string& name) const;
+    // The same, handed over in pieces as it is unpacked, so a large part is never held whole.
+    void ReadChunks(const std::string& name, const std::function<void(std::string_view)>& chunk) const;
     // The part parsed as XML with pugixml's options; fails when it is not well-formed.
     void LoadXml(pugi::xml_document& doc, const std::string& name, unsigned options) const;
 
