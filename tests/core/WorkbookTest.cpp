@@ -436,10 +436,10 @@ TEST(Workbook, RefusesWhatIsNotAReadableWorkbook) {
         {dir / "flipped.xlsx", "sheet2.xml"},
         {dir / "pk.xlsx", "the zip archive is damaged"},
         {dir / "ole.xls", "its compound file structure is damaged"},
-        {kFixtures / "record_length_overrun.xls",
-         // Which signal depends on how the library was built; that it crashed is what counts.
-         "the .xls file is damaged (its reader stopped on signal "},
-        {kFixtures / "sst_index_overrun.xls", "its Excel data is damaged (FreeXL error -2)"},
+        // FreeXL crashed on this one; the walk through the records runs off them and finds no end.
+        {kFixtures / "record_length_overrun.xls", "its Excel data is damaged (sheet 'SDO' has no end)"},
+        {kFixtures / "sst_index_overrun.xls",
+         "sheet 'SDO' has cell H2 naming shared string '201', which does not exist"},
     };
     for (const Case& c : cases) {
         try {
@@ -472,7 +472,7 @@ TEST(Workbook, XlsSheetOfAFileChangedSinceItWasOpened) {
     };
     const Case cases[] = {
         {"no_sdo_sheet.xls", "it changed while it was being read"},
-        {"record_length_overrun.xls", "the .xls file is damaged (its reader stopped on signal "},
+        {"record_length_overrun.xls", "its Excel data is damaged (sheet 'SDO' has no end)"},
         {nullptr, "the file cannot be opened"},
     };
     TempDir dir;

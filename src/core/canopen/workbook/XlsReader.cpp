@@ -253,7 +253,10 @@ Globals ReadGlobals(const std::filesystem::path& file, std::string& stream) {
         Fail(file, "its Excel data is damaged (it does not begin with the workbook's globals)");
     std::map<std::uint16_t, NumberShape> formats;
     std::vector<std::uint16_t> xfFormats;
-    while (records.Next(record) && record.type != kEof) {
+    for (;;) {
+        if (!records.Next(record))
+            Fail(file, "its Excel data is damaged (the workbook's globals have no end)");
+        if (record.type == kEof) break;
         Fields in = records.Read(record);
         switch (record.type) {
         case kFilePass:
@@ -450,6 +453,9 @@ Worksheet ReadCells(const std::filesystem::path& file, const std::string& stream
             break;
         }
     }
+
+    // A record length gone wrong runs the walk off its records; it must not pass for a short sheet.
+    if (depth > 0) Fail(file, "its Excel data is damaged (sheet '" + sheet.name + "' has no end)");
 
     // Writers put cells in order; should one not, the later record of a cell counts.
     std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
