@@ -246,7 +246,7 @@ TEST(CanopenTables, AnImportThatCannotBeginIsSaidAndChangesNothing) {
         {"a workbook without the table's sheet", folder / "no_sdo_sheet.xls",
          "The workbook \"<book>\" has no sheet named \"<table>\", so nothing was imported."},
         {"a file that is no workbook", folder / "not_a_workbook.xls", "Cannot read the workbook <book>: "},
-        {"a workbook the reader cannot open", folder / "record_length_overrun.xls",
+        {"a workbook the reader cannot open", folder / "directory_outside_file.xls",
          "Cannot read the workbook <book>: "},
         {"a cancelled dialog", std::nullopt, ""},
     };
