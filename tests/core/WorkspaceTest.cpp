@@ -30,13 +30,13 @@ TEST(Workspace, FirstStartInAnEmptyFolder) {
 
     EXPECT_TRUE(fs::is_directory(exe / "MASTER"));
     EXPECT_TRUE(fs::is_directory(exe / "PROJECTS"));
-    EXPECT_EQ(w.state.projectName, "");
-    EXPECT_EQ(w.caption, kBaseCaption);
-    EXPECT_EQ(w.state.projectFolder, (exe / "PROJECTS").string());
-    EXPECT_EQ(w.state.paths.pargen, exe / "PROJECTS" / "pargen.xml");
-    EXPECT_EQ(w.state.paths.cobid, exe / "PROJECTS" / "CanCanCobID.xml");
-    EXPECT_EQ(w.networkType, 0);
-    EXPECT_TRUE(w.positive) << "no pargen.xml sets the flag";
+    EXPECT_EQ(w.ProjectName(), "");
+    EXPECT_EQ(w.Caption(), kBaseCaption);
+    EXPECT_EQ(w.ProjectFolder(), (exe / "PROJECTS").string());
+    EXPECT_EQ(w.Files().pargen(), exe / "PROJECTS" / "pargen.xml");
+    EXPECT_EQ(w.Files().cobid(), exe / "PROJECTS" / "CanCanCobID.xml");
+    EXPECT_EQ(w.NetworkTypeValue(), 0);
+    EXPECT_TRUE(w.Positive()) << "no pargen.xml sets the flag";
 
     w.SaveLastProject();
     EXPECT_EQ(ReadText(exe / kSettingsFileName), "[lastproj]\nprojectname=\n");
@@ -64,11 +64,11 @@ TEST(Workspace, ReopensTheLastProject) {
         Workspace w;
         w.RestoreWorkspace(exe.path());
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(w.state.projectName, c.name);
+        EXPECT_EQ(w.ProjectName(), c.name);
         std::string projects = (exe / "PROJECTS").string();
-        EXPECT_EQ(w.state.projectFolder, c.reopened ? projects + c.name : projects);
-        EXPECT_EQ(w.caption, std::string(kBaseCaption) + (c.reopened ? c.name : ""));
-        EXPECT_EQ(w.spreadsheetFolder, w.state.projectFolder);
+        EXPECT_EQ(w.ProjectFolder(), c.reopened ? projects + c.name : projects);
+        EXPECT_EQ(w.Caption(), std::string(kBaseCaption) + (c.reopened ? c.name : ""));
+        EXPECT_EQ(w.SpreadsheetFolder(), w.ProjectFolder());
         w.SaveLastProject();
         EXPECT_EQ(ReadLastProjectName(w.SettingsFile()), c.name);
     }
@@ -100,8 +100,8 @@ TEST(Workspace, ReadsNetworkTypeAndFlagFromTheReopenedProject) {
         Workspace w;
         StartUp(w, exe.path());
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(w.networkType, c.networkType);
-        EXPECT_EQ(w.positive, c.positive);
+        EXPECT_EQ(w.NetworkTypeValue(), c.networkType);
+        EXPECT_EQ(w.Positive(), c.positive);
     }
 }
 
@@ -111,7 +111,7 @@ TEST(Workspace, SettingsFileKeepsEverythingElse) {
               "; written by hand\n[window]\nleft=10\n\n; last one\n[lastproj]\nprojectname=/Old\nother=1\n");
     Workspace w;
     w.RestoreWorkspace(exe.path());
-    w.state.projectName = "/New\\Odd%20name";
+    w.OpenNewProject("/New\\Odd%20name", (exe / "PROJECTS/New").string());
     w.SaveLastProject();
     std::string text = ReadText(exe / kSettingsFileName);
     EXPECT_NE(text.find("; written by hand"), std::string::npos);
@@ -142,10 +142,10 @@ TEST(Workspace, OpenProject) {
         ASSERT_EQ(chooser.browses.size(), 1u);
         EXPECT_EQ(chooser.browses[0].root, exe / "PROJECTS");
         EXPECT_EQ(chooser.browses[0].title, "Select directory of project");
-        EXPECT_EQ(w.state.projectName, c.expectedName);
-        EXPECT_EQ(w.caption, std::string(kBaseCaption) + c.expectedName);
-        EXPECT_EQ(w.state.paths.pargen, fs::path(projects + c.expectedName + "/pargen.xml"));
-        EXPECT_EQ(w.state.paths.sdopdo, fs::path(projects + c.expectedName + "/sdopdo.xml"));
+        EXPECT_EQ(w.ProjectName(), c.expectedName);
+        EXPECT_EQ(w.Caption(), std::string(kBaseCaption) + c.expectedName);
+        EXPECT_EQ(w.Files().pargen(), fs::path(projects + c.expectedName + "/pargen.xml"));
+        EXPECT_EQ(w.Files().sdopdo(), fs::path(projects + c.expectedName + "/sdopdo.xml"));
     }
 }
 
@@ -157,21 +157,20 @@ TEST(Workspace, OpenProjectCancelled) {
 
     // A project created in this run keeps its folder and gains the separator.
     fs::create_directories(exe / "PROJECTS/Plant2");
-    w.state.projectName = "Plant2";
-    w.SetProjectFolder((exe / "PROJECTS/Plant2").string());
+    w.OpenNewProject("Plant2", (exe / "PROJECTS/Plant2").string());
     w.OpenProject(chooser);
     EXPECT_EQ(chooser.browses.back().selected, exe / "PROJECTS/Plant2");
-    EXPECT_EQ(w.state.projectFolder, (exe / "PROJECTS/Plant2").string());
-    EXPECT_EQ(w.state.projectName, "/Plant2");
+    EXPECT_EQ(w.ProjectFolder(), (exe / "PROJECTS/Plant2").string());
+    EXPECT_EQ(w.ProjectName(), "/Plant2");
 
     // Its folder deleted meanwhile: no valid project is left, and the guard refuses.
     fs::remove_all(exe / "PROJECTS/Plant2");
     w.OpenProject(chooser);
     EXPECT_EQ(chooser.browses.back().selected, fs::path());
-    EXPECT_EQ(w.state.projectFolder, "");
-    EXPECT_EQ(w.state.projectName, "");
-    EXPECT_EQ(w.caption, kBaseCaption);
-    EXPECT_EQ(w.state.paths.pargen, fs::path("/pargen.xml"));
+    EXPECT_EQ(w.ProjectFolder(), "");
+    EXPECT_EQ(w.ProjectName(), "");
+    EXPECT_EQ(w.Caption(), kBaseCaption);
+    EXPECT_EQ(w.Files().pargen(), fs::path("/pargen.xml"));
     EXPECT_FALSE(w.ProjectValid());
 
     test::RecordingPrompter prompter;
@@ -203,12 +202,16 @@ TEST(MainForm, CaptionAfterTheNewProjectDialogAndTheProductPage) {
     test::RecordingChooser chooser;
     test::RecordingShell shell;
     MainForm form(w, prompter, chooser, shell);
-    w.state.projectName = "Plant2";
+    fs::create_directories(exe / "PROJECTS/Plant2");
+    w.OpenNewProject("Plant2", (exe / "PROJECTS/Plant2").string());
+    EXPECT_EQ(form.Caption(), kBaseCaption) << "the caption waits for the dialog to close";
+    EXPECT_EQ(w.SpreadsheetFolder(), (exe / "PROJECTS").string());
     form.NewProjectClosed(true);
     EXPECT_EQ(form.Caption(), std::string(kBaseCaption) + "Plant2");
+    EXPECT_EQ(w.SpreadsheetFolder(), (exe / "PROJECTS/Plant2").string());
     form.NewProjectClosed(false);
     EXPECT_EQ(form.Caption(), kBaseCaption);
-    EXPECT_EQ(w.state.projectName, "Plant2") << "cancel leaves the project open";
+    EXPECT_EQ(w.ProjectName(), "Plant2") << "cancel leaves the project open";
 
     form.OpenProductPage();
     EXPECT_EQ(shell.urls,
