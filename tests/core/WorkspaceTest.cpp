@@ -3,8 +3,12 @@
 #include "app/MainForm.h"
 #include "cobid/CobIdFile.h"
 #include "image/DeviceImage.h"
+#include "settings/StartupSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace zantor;
@@ -178,6 +182,112 @@ TEST(Workspace, OpenProjectCancelled) {
     MainForm form(w, prompter, chooser, shell);
     EXPECT_FALSE(form.CheckProjectValid());
     EXPECT_EQ(prompter.messages, std::vector<std::string>{"Project not valid"});
+}
+
+// Each file is the project folder + "/" + its name, whatever the folder's text: the paths the user sees in
+// messages never change with the way they are built.
+TEST(Workspace, FilesAreTheProjectFolderAndTheName) {
+    for (const std::string folder : {"/x/PROJECTS/Plant1", "", "rel/Plant1/", "/"}) {
+        SCOPED_TRACE("folder \"" + folder + "\"");
+        Workspace w;
+        w.OpenFolder(folder);
+        const layout::ProjectFiles files = w.Files();
+        const std::pair<fs::path, const char*> expected[] = {
+            {files.pargen(), "pargen.xml"},
+            {files.sdo(), "sdo.xml"},
+            {files.emcydef(), "emcydef.xml"},
+            {files.emcyword(), "emcyword.xml"},
+            {files.rpdodef(), "rpdodef.xml"},
+            {files.sdopdo(), "sdopdo.xml"},
+            {files.cobid(), "CanCanCobID.xml"},
+            {files.file("other.xml"), "other.xml"},
+            {files.bin(), "bin"},
+            {w.BinFolder(), "bin"},
+        };
+        // Compared as text, since paths compare equal across doubled separators.
+        for (const auto& [path, name] : expected)
+            EXPECT_EQ(path.string(), folder + "/" + name);
+    }
+}
+
+// A folder the caller holds is named, captioned and made the spreadsheet start folder as "Open project" does
+// with a chosen one; the communication values stay.
+TEST(Workspace, OpenFolder) {
+    TempDir exe;
+    const std::string projects = (exe / "PROJECTS").string();
+    struct Case {
+        std::string folder;
+        const char* name;
+        bool valid;
+    } const cases[] = {
+        {projects + "/Area/Plant1", "/Area/Plant1", true},
+        {projects, "", true},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Workspace w;
+        w.RestoreWorkspace(exe.path());
+        w.SetCommunication(1, false);
+        w.OpenFolder(c.folder);
+        EXPECT_EQ(w.ProjectFolder(), c.folder);
+        EXPECT_EQ(w.ProjectName(), c.name);
+        EXPECT_EQ(w.Caption(), std::string(kBaseCaption) + c.name);
+        EXPECT_EQ(w.SpreadsheetFolder(), c.folder);
+        EXPECT_EQ(w.ProjectValid(), c.valid);
+        EXPECT_EQ(w.Network(), NetworkType::Can20B);
+        EXPECT_FALSE(w.Positive());
+    }
+}
+
+TEST(Workspace, NetworkOnlyForZeroAndOne) {
+    struct Case {
+        int value;
+        std::optional<NetworkType> network;
+    } const cases[] = {
+        {0, NetworkType::Can20A}, {1, NetworkType::Can20B}, {2, std::nullopt},
+        {-1, std::nullopt},       {7, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Workspace w;
+        w.SetCommunication(c.value, true);
+        EXPECT_EQ(w.Network(), c.network) << c.value;
+        EXPECT_EQ(w.NetworkTypeValue(), c.value) << "kept as read, for the messages that quote it";
+        EXPECT_TRUE(w.Positive());
+    }
+}
+
+// A command takes both values or neither, and hears why not; start-up passes over the same files.
+TEST(Workspace, OpenProjectForCommand) {
+    struct Case {
+        std::optional<std::string> file; // pargen.xml; nothing: no file
+        const char* message;             // the start of the returned message; empty: the values were taken
+        int networkType;
+        bool positive;
+    } const cases[] = {
+        {std::nullopt, "", 0, true},
+        {test::PargenText({"5", "5", "1", "1", "0", "0"}), "", 1, true},
+        {test::PargenText({"5", "5", "0", "0", "0", "0"}), "", 0, false},
+        {test::PargenText({"5", "5", "abc", "1", "0", "0"}), "", 0, true}, // an invalid type reads as 0
+        {test::PargenText({"5", "5", "1"}), "Error in reading file", 7, false},
+        {"<ParametriGenerali><Boud0>5</Boud0>", "Error in reading file", 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.value_or("no file"));
+        TempDir dir;
+        const std::string folder = (dir / "P").string();
+        fs::create_directories(folder);
+        if (c.file) WriteText(dir / "P/pargen.xml", *c.file);
+        Workspace w;
+        w.SetCommunication(7, false);
+        const std::string message = OpenProjectForCommand(w, folder);
+        EXPECT_EQ(message.substr(0, std::strlen(c.message)), c.message) << message;
+        EXPECT_EQ(message.empty(), !*c.message) << message;
+        EXPECT_EQ(w.ProjectFolder(), folder);
+        EXPECT_EQ(w.Files().pargen().string(), folder + "/pargen.xml");
+        EXPECT_EQ(w.NetworkTypeValue(), c.networkType);
+        EXPECT_EQ(w.Positive(), c.positive);
+    }
 }
 
 TEST(MainForm, CloseReportsAnUnwritableSettingsFileAndStillCloses) {
