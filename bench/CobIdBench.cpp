@@ -4,7 +4,7 @@
 #include "BenchSupport.h"
 #include "cobid/CobIdForm.h"
 #include "platform/Ports.h"
-#include "settings/NetworkType.h"
+#include "workspace/NetworkType.h"
 #include "workspace/Workspace.h"
 
 #include <benchmark/benchmark.h>
@@ -43,16 +43,15 @@ Setup& Files() {
     return setup;
 }
 
-Workspace MakeWorkspace() {
+Workspace MakeWorkspace(const std::filesystem::path& project) {
     Workspace workspace;
-    workspace.networkType = 0;
-    workspace.positive = true;
-    workspace.state.paths.cobid = Files().file;
+    workspace.SetCommunication(0, true);
+    workspace.OpenFolder(project.string());
     return workspace;
 }
 
 void CobIdFormPrepareAndLoad(benchmark::State& state) {
-    Workspace workspace = MakeWorkspace();
+    Workspace workspace = MakeWorkspace(Files().folder);
     bench::LoggingPrompter prompter;
     bench::NoChooser chooser;
     CobIdForm form(workspace, prompter, chooser);
@@ -70,9 +69,11 @@ void PugixmlParse(benchmark::State& state) {
 }
 
 void CobIdFormCheckAndSave(benchmark::State& state) {
-    Workspace workspace = MakeWorkspace();
-    workspace.state.paths.cobid = Files().folder / "saved.xml";
-    std::filesystem::copy_file(Files().file, workspace.state.paths.cobid,
+    // A project of its own, so the saves leave the file the loads read alone.
+    const std::filesystem::path saved = Files().folder / "saved";
+    std::filesystem::create_directories(saved);
+    Workspace workspace = MakeWorkspace(saved);
+    std::filesystem::copy_file(Files().file, workspace.Files().cobid(),
                                std::filesystem::copy_options::overwrite_existing);
     bench::LoggingPrompter prompter;
     bench::NoChooser chooser;

@@ -40,7 +40,7 @@ void Fill(EmcyWordForm& form) {
 
 void EmcyWordFormSave(benchmark::State& state) {
     Workspace workspace;
-    workspace.state.paths.emcyword = Folder() / "emcyword.xml";
+    workspace.OpenFolder(Folder().path().string());
     bench::LoggingPrompter prompter;
     bench::NoChooser chooser;
     EmcyWordForm form(workspace, prompter, chooser);

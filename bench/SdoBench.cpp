@@ -34,7 +34,7 @@ void FillFull(SdoForm& form) {
 void SdoFormSave(benchmark::State& state) {
     bench::ScratchFolder folder;
     Workspace workspace;
-    workspace.SetProjectFolder(folder.path().string());
+    workspace.OpenFolder(folder.path().string());
     bench::LoggingPrompter prompter;
     bench::NoChooser chooser;
     SdoForm form(workspace, prompter, chooser);

@@ -78,7 +78,7 @@ Table& Full() {
 
 void StoredPdoFormSave(benchmark::State& state) {
     Workspace workspace;
-    workspace.state.paths.sdopdo = Full().folder / "sdopdo.xml";
+    workspace.OpenFolder(Full().folder.string());
     bench::LoggingPrompter prompter;
     bench::NoChooser chooser;
     StoredPdoForm form(workspace, prompter, chooser);
@@ -89,7 +89,7 @@ void StoredPdoFormSave(benchmark::State& state) {
     }
     // The same document as the baseline writes, or the comparison means nothing.
     pugi::xml_document doc;
-    doc.load_file(workspace.state.paths.sdopdo.c_str());
+    doc.load_file(workspace.Files().sdopdo().c_str());
     if (std::distance(doc.first_child().begin(), doc.first_child().end()) !=
         std::ptrdiff_t(Full().rows.size()))
         state.SkipWithError("the saved file does not hold every entry");

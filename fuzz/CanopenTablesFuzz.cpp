@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove_all(project);
     std::filesystem::create_directories(project);
     Workspace workspace;
-    workspace.SetProjectFolder(project.string());
+    workspace.OpenFolder(project.string());
     WriteNeighbours(kind, project);
 
     fuzz::SilentPorts ports;

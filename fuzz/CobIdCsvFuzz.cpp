@@ -12,9 +12,8 @@ using namespace zantor;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::Bytes(data, size);
     Workspace workspace;
-    workspace.SetProjectFolder((fuzz::Scratch() / "no-project").string());
-    workspace.networkType = static_cast<int>(size % 2);
-    workspace.positive = size % 4 >= 2;
+    workspace.OpenFolder((fuzz::Scratch() / "no-project").string());
+    workspace.SetCommunication(static_cast<int>(size % 2), size % 4 >= 2);
     fuzz::SilentPorts ports;
     CobIdForm form(workspace, ports, ports);
     form.FormShow();

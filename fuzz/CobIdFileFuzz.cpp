@@ -14,8 +14,8 @@ using namespace zantor;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path& project = fuzz::ProjectFolder();
     Workspace workspace;
-    workspace.SetProjectFolder(project.string());
-    const std::filesystem::path& file = workspace.state.paths.cobid;
+    workspace.OpenFolder(project.string());
+    const std::filesystem::path file = workspace.Files().cobid();
     fuzz::WriteFile(file, fuzz::Bytes(data, size));
 
     for (Direction direction : {Direction::Can0_to_Can1, Direction::Can1_to_Can0}) {
@@ -28,18 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CommunicationSettings settings;
         settings.type = type;
         settings.positive = true;
-        fuzz::WriteFile(workspace.state.paths.pargen, SerializeCommunicationSettings(settings));
+        fuzz::WriteFile(workspace.Files().pargen(), SerializeCommunicationSettings(settings));
         for (Device device : kDevices) {
             BankSet set;
             try {
-                BuildDeviceImage(set, workspace.state.paths.pargen, file, device);
+                BuildDeviceImage(set, workspace.Files().pargen(), file, device);
             } catch (const AppError&) {
             }
         }
     }
     // The editor under a network, with or without the modified column, as the input's length picks.
-    workspace.networkType = static_cast<int>(size % 2);
-    workspace.positive = size % 4 >= 2;
+    workspace.SetCommunication(static_cast<int>(size % 2), size % 4 >= 2);
     fuzz::SilentPorts ports;
     CobIdForm form(workspace, ports, ports);
     form.FormShow();

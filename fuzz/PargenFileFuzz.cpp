@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return folder;
     }();
     Workspace workspace;
-    workspace.SetProjectFolder(project.string());
-    fuzz::WriteFile(workspace.state.paths.pargen, fuzz::Bytes(data, size));
+    workspace.OpenFolder(project.string());
+    fuzz::WriteFile(workspace.Files().pargen(), fuzz::Bytes(data, size));
 
     try {
-        const PargenValues values = ReadPargenFile(workspace.state.paths.pargen);
+        const PargenValues values = ReadPargenFile(workspace.Files().pargen());
         for (std::size_t i = 0; i < kPargenSettingCount; ++i) {
             try {
                 values.Strict(PargenSetting(i));
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (Device device : kDevices) {
         BankSet set;
         try {
-            BuildDeviceImage(set, workspace.state.paths.pargen, workspace.state.paths.cobid, device);
+            BuildDeviceImage(set, workspace.Files().pargen(), workspace.Files().cobid(), device);
         } catch (const AppError&) {
         }
     }

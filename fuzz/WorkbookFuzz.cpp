@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path file = fuzz::Scratch() / "workbook";
     fuzz::WriteFile(file, fuzz::Bytes(data, size));
     Workspace workspace;
-    workspace.SetProjectFolder((fuzz::Scratch() / "no-project").string());
+    workspace.OpenFolder((fuzz::Scratch() / "no-project").string());
     try {
         const std::unique_ptr<WorkbookReader> reader = Open(file);
         for (const std::string& name : reader->SheetNames()) {

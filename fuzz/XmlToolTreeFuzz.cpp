@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     Workspace workspace;
-    workspace.SetProjectFolder(project.string());
+    workspace.OpenFolder(project.string());
     fuzz::SilentPorts ports;
     XmlToolForm form(workspace, ports, ports);
     const std::filesystem::path file = project / "input.xml";

@@ -3,7 +3,6 @@
 
 #include "cobid/CobIdForm.h"
 #include "platform/AtomicFile.h"
-#include "settings/PargenFile.h"
 #include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"
 
@@ -28,20 +27,10 @@ struct Session {
     std::size_t table;
 
     explicit Session(const Options& o) : table(o.direction == "1" ? 1 : 0) {
-        workspace.SetProjectFolder(o.project);
-        // The start-up passes over a pargen.xml it cannot read, but the network type read from it decides
-        // which rows and identifiers the tables take here.
-        std::error_code ec;
-        if (std::filesystem::exists(workspace.state.paths.pargen, ec)) {
-            try {
-                const PargenValues values = ReadPargenFile(workspace.state.paths.pargen);
-                values.WithDefault(PargenSetting::Type, 0);
-                values.WithDefault(PargenSetting::Positive, 0);
-            } catch (const AppError& e) {
-                throw AppError(std::string(e.what()) + "\nThe COB-ID tables were not touched.");
-            }
-        }
-        ReadStartupSettings(workspace);
+        // The network type decides which rows and identifiers the tables take, so a pargen.xml that
+        // cannot be read stops the command, where the start-up would pass over it.
+        if (const std::string unread = OpenProjectForCommand(workspace, o.project); !unread.empty())
+            throw AppError(unread + "\nThe COB-ID tables were not touched.");
         if (!form.MayOpen()) throw AppError("The COB-ID tables were not touched.");
         form.FormShow();
         // A table read only in part would lose the rest at the save.

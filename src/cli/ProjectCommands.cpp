@@ -29,7 +29,6 @@ void AddProjectCommands(CLI::App& app, int& exitCode) {
     command->add_option("NAME", options->name, "the project's name")->required();
     command->callback([options, &exitCode] {
         Workspace workspace;
-        workspace.state.projectsFolder = options->projects;
         StderrPorts ports;
         ProjectForms forms(workspace, ports, ports);
         forms.newProject.destinationFolder = options->projects;
@@ -40,7 +39,7 @@ void AddProjectCommands(CLI::App& app, int& exitCode) {
             exitCode = kFailed;
             return;
         }
-        std::cout << workspace.state.projectFolder << "\n";
+        std::cout << workspace.ProjectFolder() << "\n";
         exitCode = kDone;
     });
 }

@@ -6,6 +6,7 @@
 #include "canopen/TableTransfer.h"
 #include "platform/AppError.h"
 #include "platform/Ports.h"
+#include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"
 
 #include <iostream>
@@ -30,8 +31,9 @@ struct Session {
     std::unique_ptr<canopen::EditorBase> editor;
 
     explicit Session(const Options& o) {
-        workspace.SetProjectFolder(o.project);
-        workspace.spreadsheetFolder = o.project;
+        // The CANopen tables do not depend on the communication values, so a pargen.xml that cannot be
+        // read does not stop them.
+        static_cast<void>(OpenProjectForCommand(workspace, o.project));
         editor = canopen::FindTable(o.table)->makeForm(workspace, ports, ports);
         editor->Load();
     }

@@ -230,6 +230,18 @@ TEST(CliBadInput, EveryCommandRefusesBadFilesNamingThemOrTakesThemWhole) {
         {"pargen.xml cut short, COB-IDs exported",
          put("P/pargen.xml", Cut(kFixtures / "image/can20b/pargen.xml")),
          "cobid export --project P --direction 0 out.csv", 1, "Error in reading file \"P/pargen.xml\". "},
+        {"pargen.xml without its Positive element, COB-IDs imported",
+         put("P/pargen.xml", PargenText({"6", "4", "1"})), "cobid import --project P --direction 0 in.csv", 1,
+         "Error in reading file \"P/pargen.xml\". The setting at position 3 is missing: six settings are "
+         "needed\nThe COB-ID tables were not touched.\n"},
+        // The CANopen tables do not use the network type, so an unreadable pargen.xml does not stop them.
+        {"pargen.xml cut short, a table exported",
+         put("P/pargen.xml", Cut(kFixtures / "image/can20b/pargen.xml")),
+         "table export --project P --table sdo", 0, "",
+         [](TempDir& d, const std::string& out) {
+             EXPECT_EQ(out, "P/sdo.csv\n");
+             EXPECT_NE(ReadText(d / "P/sdo.csv").find("speed"), std::string::npos);
+         }},
         {"a COB-ID table of more rows than the grid, imported", put("P/CanCanCobID.xml", rows2048),
          "cobid import --project P --direction 1 in.csv", 1,
          "Can0_to_Can1 of CanCanCobID.xml holds more rows than the 2000 the table shows; \"OK\" will leave "

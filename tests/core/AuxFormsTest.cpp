@@ -107,7 +107,7 @@ struct HelpFixture {
     test::RecordingPrompter prompter;
     HelpForm form{workspace, prompter};
 
-    HelpFixture() { workspace.state.executableFolder = exe.path(); }
+    HelpFixture() { workspace.RestoreWorkspace(exe.path()); }
 };
 
 TEST(HelpForm, ShowsTheHelpFileAsRichOrPlainText) {

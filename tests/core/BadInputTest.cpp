@@ -81,7 +81,7 @@ struct Project {
     test::RecordingChooser chooser;
 
     Project() {
-        workspace.SetProjectFolder((dir / "P").string());
+        workspace.OpenFolder((dir / "P").string());
         fs::create_directories(dir / "P/bin");
     }
     fs::path File(const std::string& name) const { return dir / "P" / name; }
@@ -169,7 +169,7 @@ const std::vector<Reader>& OtherReaders() {
                     "</Can0_to_Can1><Can1_to_Can0/></CanCanCobID>";
          },
          [](Project& p) {
-             p.workspace.networkType = 1;
+             p.workspace.SetCommunication(1, p.workspace.Positive());
              CobIdForm form(p.workspace, p.prompter, p.chooser);
              form.FormShow();
              return Reading{p.prompter.all, FilledRows(form.table(0))};
@@ -445,8 +445,7 @@ TEST(BadInput, CobIdCsvFilesThatCannotBeImportedAreNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Project p;
-        p.workspace.networkType = 1;
-        p.workspace.positive = true;
+        p.workspace.SetCommunication(1, true);
         CobIdForm form(p.workspace, p.prompter, p.chooser);
         form.FormShow();
         WriteText(p.dir / "in.csv", c.text);
@@ -538,11 +537,11 @@ TEST(BadInput, SettingsFilesOfAnyShapeLeaveTheProgramUsable) {
         WriteText(dir / kSettingsFileName, text);
         Workspace workspace;
         workspace.RestoreWorkspace(dir.path());
-        workspace.state.projectName = "/Plant1";
+        workspace.OpenFolder((dir / "PROJECTS/Plant1").string());
         workspace.SaveLastProject();
         Workspace next;
         next.RestoreWorkspace(dir.path());
-        EXPECT_EQ(next.state.projectFolder, (dir / "PROJECTS/Plant1").string());
+        EXPECT_EQ(next.ProjectFolder(), (dir / "PROJECTS/Plant1").string());
     }
 }
 
@@ -559,7 +558,7 @@ TEST(BadInput, HelpFilesOfAnyShapeAreShown) {
     for (const std::string& text : cases) {
         test::TempDir dir;
         Workspace workspace;
-        workspace.state.executableFolder = dir.path();
+        workspace.RestoreWorkspace(dir.path());
         test::RecordingPrompter prompter;
         HelpForm form(workspace, prompter);
         WriteText(form.HelpFile(), text);

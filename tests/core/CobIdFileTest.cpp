@@ -1,6 +1,6 @@
 #include "cobid/CobIdFile.h"
 #include "platform/AppError.h"
-#include "settings/NetworkType.h"
+#include "workspace/NetworkType.h"
 #include "xmlfile/XmlFile.h"
 
 #include "TestSupport.h"

@@ -23,11 +23,10 @@ struct Fixture {
     CobIdForm form{workspace, prompter, chooser};
 
     explicit Fixture(int networkType = 0, bool positive = true) {
-        workspace.networkType = networkType;
-        workspace.positive = positive;
-        workspace.state.paths.cobid = dir / "CanCanCobID.xml";
+        workspace.SetCommunication(networkType, positive);
+        workspace.OpenFolder(dir.path().string());
     }
-    std::filesystem::path file() const { return workspace.state.paths.cobid; }
+    std::filesystem::path file() const { return workspace.Files().cobid(); }
     DirectionTable Read(Direction d) const { return ReadDirectionTable(file(), d); }
 };
 
@@ -67,7 +66,7 @@ TEST(CobIdForm, AnUnknownNetworkTypeKeepsTheGridsAndChecksNothing) {
     Fixture f(0);
     f.form.FormShow();
     f.form.SetCell(0, 5, Column::Original, "not a number");
-    f.workspace.networkType = 2;
+    f.workspace.SetCommunication(2, f.workspace.Positive());
     f.form.FormShow();
     EXPECT_EQ(f.form.RowCount(0), 2048u);
     EXPECT_EQ(f.form.Cell(0, 5, Column::Original), "not a number");
@@ -285,7 +284,7 @@ TEST(CobIdForm, AnEmptyOriginalDoesNotExcuseABadModifiedValue) {
 
 TEST(CobIdForm, AFailingSaveIsReportedAndKeepsTheWindowOpen) {
     Fixture f(0);
-    f.workspace.state.paths.cobid = f.dir / "gone" / "CanCanCobID.xml";
+    f.workspace.OpenFolder((f.dir / "gone").string());
     f.form.FormShow();
     auto result = f.form.Ok();
     EXPECT_FALSE(result.accepted);

@@ -21,11 +21,10 @@ struct Fixture {
     Fixture() {
         fs::create_directories(exe / "PROJECTS/P");
         workspace.RestoreWorkspace(exe.path());
-        workspace.SetProjectFolder((exe / "PROJECTS/P").string());
-        workspace.networkType = 0;
-        workspace.positive = false;
+        workspace.OpenFolder((exe / "PROJECTS/P").string());
+        workspace.SetCommunication(0, false);
     }
-    fs::path pargen() const { return workspace.state.paths.pargen; }
+    fs::path pargen() const { return workspace.Files().pargen(); }
 };
 
 TEST(CommunicationForm, DefaultsWriteTheFixedElementOrder) {
@@ -42,12 +41,12 @@ TEST(CommunicationForm, LoadShowsTheFileButOnlyConfirmChangesTheProcessValues) {
     EXPECT_EQ(f.form.values, (CommunicationSettings{6, 2, 1, true, true, false}));
     EXPECT_FALSE(f.form.baud0Enabled()) << "the dip switch greys out its list";
     EXPECT_TRUE(f.form.baud1Enabled());
-    EXPECT_EQ(f.workspace.networkType, 0);
-    EXPECT_FALSE(f.workspace.positive);
+    EXPECT_EQ(f.workspace.NetworkTypeValue(), 0);
+    EXPECT_FALSE(f.workspace.Positive());
 
     f.form.Confirm();
-    EXPECT_EQ(f.workspace.networkType, 1);
-    EXPECT_TRUE(f.workspace.positive);
+    EXPECT_EQ(f.workspace.NetworkTypeValue(), 1);
+    EXPECT_TRUE(f.workspace.Positive());
     EXPECT_EQ(ReadText(f.pargen()), test::PargenText({"6", "2", "1", "1", "1", "0"}))
         << "the greyed list still writes its index";
 }
@@ -113,7 +112,7 @@ TEST(CommunicationForm, LoadCases) {
                     << m;
             }
         }
-        EXPECT_EQ(f.workspace.networkType, 0);
+        EXPECT_EQ(f.workspace.NetworkTypeValue(), 0);
     }
 }
 
@@ -138,8 +137,8 @@ TEST(CommunicationForm, AFailedWriteIsReportedAfterTheProcessValuesWereSet) {
                   std::string::npos)
             << e.what();
     }
-    EXPECT_EQ(f.workspace.networkType, 1);
-    EXPECT_TRUE(f.workspace.positive);
+    EXPECT_EQ(f.workspace.NetworkTypeValue(), 1);
+    EXPECT_TRUE(f.workspace.Positive());
     EXPECT_TRUE(fs::is_directory(f.pargen()));
 }
 

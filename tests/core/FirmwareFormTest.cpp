@@ -39,10 +39,8 @@ struct Program {
             WriteText(dir / ("PROJECTS/Demo/bin/bank" + std::to_string(bank) + ".bin"),
                       std::string(16384, '\x5A'));
         WriteText(dir / "FlashWrite.exe", "");
-        workspace.state.executableFolder = dir.path();
-        workspace.state.masterFolder = dir / "MASTER";
-        workspace.state.projectsFolder = dir / "PROJECTS";
-        workspace.SetProjectFolder((dir / "PROJECTS/Demo").string());
+        workspace.RestoreWorkspace(dir.path());
+        workspace.OpenFolder((dir / "PROJECTS/Demo").string());
     }
     fs::path Firmware() const { return dir / "PROJECTS/Demo/New_KS40913RT.sx"; }
 };

@@ -43,7 +43,7 @@ struct Project {
 
     Project() {
         fs::create_directories(dir / "P/bin");
-        workspace.SetProjectFolder((dir / "P").string());
+        workspace.OpenFolder((dir / "P").string());
     }
 };
 
@@ -69,9 +69,9 @@ Writer TableWriter(const canopen::TableKind& kind, bool exported) {
                 }
                 const std::unique_ptr<canopen::EditorBase> form =
                     kind.makeForm(p.workspace, p.prompter, p.chooser);
-                p.workspace.SetProjectFolder(source.string());
+                p.workspace.OpenFolder(source.string());
                 form->Load();
-                p.workspace.SetProjectFolder((p.dir / "P").string());
+                p.workspace.OpenFolder((p.dir / "P").string());
                 if (exported)
                     form->Export();
                 else if (!form->Save())
@@ -102,7 +102,7 @@ std::vector<Writer> Writers() {
         {"CanCanCobID.xml",
          {"CanCanCobID.xml"},
          [](Project& p, int version) {
-             p.workspace.networkType = version;
+             p.workspace.SetCommunication(version, p.workspace.Positive());
              CobIdForm form(p.workspace, p.prompter, p.chooser);
              form.FormShow();
              form.table(0).Put(0, 3, version == 0 ? "old" : "new");

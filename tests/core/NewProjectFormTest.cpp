@@ -25,7 +25,7 @@ struct Fixture {
     }
     // What the main window does for "New project", then OK with the typed name.
     bool CreateWith(const std::string& name) {
-        form.destinationFolder = workspace.state.projectsFolder.string();
+        form.destinationFolder = workspace.ProjectsFolder().string();
         form.Show();
         form.text = name;
         return form.Ok();
@@ -62,14 +62,13 @@ TEST(NewProjectForm, Names) {
         if (c.createdFolder) {
             fs::path folder = f.projects() / c.createdFolder;
             EXPECT_TRUE(fs::is_directory(folder / "bin"));
-            EXPECT_EQ(f.workspace.state.projectFolder, folder.string());
-            EXPECT_EQ(f.workspace.state.projectName, c.createdFolder) << "no leading separator";
-            EXPECT_EQ(f.workspace.state.paths.pargen, folder / "pargen.xml");
+            EXPECT_EQ(f.workspace.ProjectFolder(), folder.string());
+            EXPECT_EQ(f.workspace.ProjectName(), c.createdFolder) << "no leading separator";
+            EXPECT_EQ(f.workspace.Files().pargen(), folder / "pargen.xml");
             EXPECT_TRUE(fs::exists(folder / "pargen.xml"));
             EXPECT_FALSE(fs::exists(folder / "CanCanCobID.xml"));
         } else {
-            EXPECT_EQ(f.workspace.state.projectFolder, f.projects().string())
-                << "the open project is unchanged";
+            EXPECT_EQ(f.workspace.ProjectFolder(), f.projects().string()) << "the open project is unchanged";
         }
     }
 }
@@ -80,7 +79,7 @@ TEST(NewProjectForm, AFolderThatCannotBeMadeIsSaidAndKeepsTheDialogOpen) {
     EXPECT_EQ(f.prompter.errors,
               std::vector<std::string>{"Cannot create folder \"" + (f.projects() / "Area/Plant3").string() +
                                        "\". No such file or directory"});
-    EXPECT_EQ(f.workspace.state.projectFolder, f.projects().string()) << "the open project is unchanged";
+    EXPECT_EQ(f.workspace.ProjectFolder(), f.projects().string()) << "the open project is unchanged";
 }
 
 TEST(NewProjectForm, BothEmptyShowsBothMessagesInOrder) {
@@ -99,7 +98,7 @@ TEST(NewProjectForm, WritesTheUnconfirmedCommunicationValues) {
     f.communication.values.boud0 = 2;
     ASSERT_TRUE(f.CreateWith("Plant5"));
     EXPECT_EQ(ReadText(f.projects() / "Plant5/pargen.xml"), test::PargenText({"2", "5", "1", "0", "0", "0"}));
-    EXPECT_EQ(f.workspace.networkType, 1) << "creation confirms the communication values";
+    EXPECT_EQ(f.workspace.NetworkTypeValue(), 1) << "creation confirms the communication values";
 }
 
 TEST(NewProjectForm, AFailingDefaultFileIsReportedAndKeepsTheDialogOpen) {
@@ -112,7 +111,7 @@ TEST(NewProjectForm, AFailingDefaultFileIsReportedAndKeepsTheDialogOpen) {
     EXPECT_EQ(f.prompter.errors, std::vector<std::string>{"Cannot create file \"x/sdo.xml\". Disk full"});
     EXPECT_FALSE(laterWriterRan);
     EXPECT_TRUE(fs::exists(f.projects() / "Plant6/pargen.xml"));
-    EXPECT_EQ(f.workspace.state.projectName, "Plant6") << "the project is open and usable";
+    EXPECT_EQ(f.workspace.ProjectName(), "Plant6") << "the project is open and usable";
 
     f.prompter.messages.clear();
     EXPECT_FALSE(f.form.Ok());

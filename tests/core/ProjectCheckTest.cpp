@@ -51,9 +51,8 @@ TEST(ProjectCheck, RefusesEachCellInTheEditorsWords) {
         WriteProject(dir, c.type, tables[0], tables[1]);
 
         Workspace workspace;
-        workspace.networkType = c.type;
-        workspace.positive = true;
-        workspace.state.paths.cobid = dir / "CanCanCobID.xml";
+        workspace.SetCommunication(c.type, true);
+        workspace.OpenFolder(dir.path().string());
         test::RecordingPrompter prompter;
         test::RecordingChooser chooser;
         CobIdForm form(workspace, prompter, chooser);

@@ -57,15 +57,15 @@ struct Fixture : test::EditorFixture<Form> {
     // An empty text leaves the file out.
     void Write(const std::string& sdo, const std::string& pdo, const std::string& stored) {
         const std::pair<const std::string*, std::filesystem::path> files[] = {
-            {&sdo, workspace.state.paths.sdo},
-            {&pdo, workspace.state.paths.rpdodef},
-            {&stored, workspace.state.paths.sdopdo}};
+            {&sdo, workspace.Files().sdo()},
+            {&pdo, workspace.Files().rpdodef()},
+            {&stored, workspace.Files().sdopdo()}};
         for (const auto& [text, path] : files) {
             std::filesystem::remove(path);
             if (!text->empty()) test::WriteText(path, *text);
         }
     }
-    std::string Saved() const { return test::ReadText(workspace.state.paths.sdopdo); }
+    std::string Saved() const { return test::ReadText(workspace.Files().sdopdo()); }
     Sdos Entries(std::size_t side, std::size_t pdo) const { return form.pdos(side).at(pdo).sdos; }
 };
 
@@ -609,7 +609,7 @@ TEST(StoredPdoForm, ResetAndSaveWriteTheEmptyTableOfANewProject) {
             f.Write(SdoXml({}), kTwoAndOnePdos, StoredXml({{"1", "0", "1", "0"}}));
             f.form.Load();
             f.form.SelectPdo(0, 0);
-            std::filesystem::remove(f.workspace.state.paths.sdopdo);
+            std::filesystem::remove(f.workspace.Files().sdopdo());
         }
         f.form.ResetStoredPdoLists();
         EXPECT_EQ(f.form.page(0).pdo, -1);

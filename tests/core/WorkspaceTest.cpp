@@ -3,8 +3,12 @@
 #include "app/MainForm.h"
 #include "cobid/CobIdFile.h"
 #include "image/DeviceImage.h"
+#include "settings/StartupSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace zantor;
@@ -30,13 +34,13 @@ TEST(Workspace, FirstStartInAnEmptyFolder) {
 
     EXPECT_TRUE(fs::is_directory(exe / "MASTER"));
     EXPECT_TRUE(fs::is_directory(exe / "PROJECTS"));
-    EXPECT_EQ(w.state.projectName, "");
-    EXPECT_EQ(w.caption, kBaseCaption);
-    EXPECT_EQ(w.state.projectFolder, (exe / "PROJECTS").string());
-    EXPECT_EQ(w.state.paths.pargen, exe / "PROJECTS" / "pargen.xml");
-    EXPECT_EQ(w.state.paths.cobid, exe / "PROJECTS" / "CanCanCobID.xml");
-    EXPECT_EQ(w.networkType, 0);
-    EXPECT_TRUE(w.positive) << "no pargen.xml sets the flag";
+    EXPECT_EQ(w.ProjectName(), "");
+    EXPECT_EQ(w.Caption(), kBaseCaption);
+    EXPECT_EQ(w.ProjectFolder(), (exe / "PROJECTS").string());
+    EXPECT_EQ(w.Files().pargen(), exe / "PROJECTS" / "pargen.xml");
+    EXPECT_EQ(w.Files().cobid(), exe / "PROJECTS" / "CanCanCobID.xml");
+    EXPECT_EQ(w.NetworkTypeValue(), 0);
+    EXPECT_TRUE(w.Positive()) << "no pargen.xml sets the flag";
 
     w.SaveLastProject();
     EXPECT_EQ(ReadText(exe / kSettingsFileName), "[lastproj]\nprojectname=\n");
@@ -64,11 +68,11 @@ TEST(Workspace, ReopensTheLastProject) {
         Workspace w;
         w.RestoreWorkspace(exe.path());
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(w.state.projectName, c.name);
+        EXPECT_EQ(w.ProjectName(), c.name);
         std::string projects = (exe / "PROJECTS").string();
-        EXPECT_EQ(w.state.projectFolder, c.reopened ? projects + c.name : projects);
-        EXPECT_EQ(w.caption, std::string(kBaseCaption) + (c.reopened ? c.name : ""));
-        EXPECT_EQ(w.spreadsheetFolder, w.state.projectFolder);
+        EXPECT_EQ(w.ProjectFolder(), c.reopened ? projects + c.name : projects);
+        EXPECT_EQ(w.Caption(), std::string(kBaseCaption) + (c.reopened ? c.name : ""));
+        EXPECT_EQ(w.SpreadsheetFolder(), w.ProjectFolder());
         w.SaveLastProject();
         EXPECT_EQ(ReadLastProjectName(w.SettingsFile()), c.name);
     }
@@ -100,8 +104,8 @@ TEST(Workspace, ReadsNetworkTypeAndFlagFromTheReopenedProject) {
         Workspace w;
         StartUp(w, exe.path());
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(w.networkType, c.networkType);
-        EXPECT_EQ(w.positive, c.positive);
+        EXPECT_EQ(w.NetworkTypeValue(), c.networkType);
+        EXPECT_EQ(w.Positive(), c.positive);
     }
 }
 
@@ -111,7 +115,7 @@ TEST(Workspace, SettingsFileKeepsEverythingElse) {
               "; written by hand\n[window]\nleft=10\n\n; last one\n[lastproj]\nprojectname=/Old\nother=1\n");
     Workspace w;
     w.RestoreWorkspace(exe.path());
-    w.state.projectName = "/New\\Odd%20name";
+    w.OpenNewProject("/New\\Odd%20name", (exe / "PROJECTS/New").string());
     w.SaveLastProject();
     std::string text = ReadText(exe / kSettingsFileName);
     EXPECT_NE(text.find("; written by hand"), std::string::npos);
@@ -142,10 +146,10 @@ TEST(Workspace, OpenProject) {
         ASSERT_EQ(chooser.browses.size(), 1u);
         EXPECT_EQ(chooser.browses[0].root, exe / "PROJECTS");
         EXPECT_EQ(chooser.browses[0].title, "Select directory of project");
-        EXPECT_EQ(w.state.projectName, c.expectedName);
-        EXPECT_EQ(w.caption, std::string(kBaseCaption) + c.expectedName);
-        EXPECT_EQ(w.state.paths.pargen, fs::path(projects + c.expectedName + "/pargen.xml"));
-        EXPECT_EQ(w.state.paths.sdopdo, fs::path(projects + c.expectedName + "/sdopdo.xml"));
+        EXPECT_EQ(w.ProjectName(), c.expectedName);
+        EXPECT_EQ(w.Caption(), std::string(kBaseCaption) + c.expectedName);
+        EXPECT_EQ(w.Files().pargen(), fs::path(projects + c.expectedName + "/pargen.xml"));
+        EXPECT_EQ(w.Files().sdopdo(), fs::path(projects + c.expectedName + "/sdopdo.xml"));
     }
 }
 
@@ -157,21 +161,20 @@ TEST(Workspace, OpenProjectCancelled) {
 
     // A project created in this run keeps its folder and gains the separator.
     fs::create_directories(exe / "PROJECTS/Plant2");
-    w.state.projectName = "Plant2";
-    w.SetProjectFolder((exe / "PROJECTS/Plant2").string());
+    w.OpenNewProject("Plant2", (exe / "PROJECTS/Plant2").string());
     w.OpenProject(chooser);
     EXPECT_EQ(chooser.browses.back().selected, exe / "PROJECTS/Plant2");
-    EXPECT_EQ(w.state.projectFolder, (exe / "PROJECTS/Plant2").string());
-    EXPECT_EQ(w.state.projectName, "/Plant2");
+    EXPECT_EQ(w.ProjectFolder(), (exe / "PROJECTS/Plant2").string());
+    EXPECT_EQ(w.ProjectName(), "/Plant2");
 
     // Its folder deleted meanwhile: no valid project is left, and the guard refuses.
     fs::remove_all(exe / "PROJECTS/Plant2");
     w.OpenProject(chooser);
     EXPECT_EQ(chooser.browses.back().selected, fs::path());
-    EXPECT_EQ(w.state.projectFolder, "");
-    EXPECT_EQ(w.state.projectName, "");
-    EXPECT_EQ(w.caption, kBaseCaption);
-    EXPECT_EQ(w.state.paths.pargen, fs::path("/pargen.xml"));
+    EXPECT_EQ(w.ProjectFolder(), "");
+    EXPECT_EQ(w.ProjectName(), "");
+    EXPECT_EQ(w.Caption(), kBaseCaption);
+    EXPECT_EQ(w.Files().pargen(), fs::path("/pargen.xml"));
     EXPECT_FALSE(w.ProjectValid());
 
     test::RecordingPrompter prompter;
@@ -179,6 +182,112 @@ TEST(Workspace, OpenProjectCancelled) {
     MainForm form(w, prompter, chooser, shell);
     EXPECT_FALSE(form.CheckProjectValid());
     EXPECT_EQ(prompter.messages, std::vector<std::string>{"Project not valid"});
+}
+
+// Each file is the project folder + "/" + its name, whatever the folder's text: the paths the user sees in
+// messages never change with the way they are built.
+TEST(Workspace, FilesAreTheProjectFolderAndTheName) {
+    for (const std::string folder : {"/x/PROJECTS/Plant1", "", "rel/Plant1/", "/"}) {
+        SCOPED_TRACE("folder \"" + folder + "\"");
+        Workspace w;
+        w.OpenFolder(folder);
+        const layout::ProjectFiles files = w.Files();
+        const std::pair<fs::path, const char*> expected[] = {
+            {files.pargen(), "pargen.xml"},
+            {files.sdo(), "sdo.xml"},
+            {files.emcydef(), "emcydef.xml"},
+            {files.emcyword(), "emcyword.xml"},
+            {files.rpdodef(), "rpdodef.xml"},
+            {files.sdopdo(), "sdopdo.xml"},
+            {files.cobid(), "CanCanCobID.xml"},
+            {files.file("other.xml"), "other.xml"},
+            {files.bin(), "bin"},
+            {w.BinFolder(), "bin"},
+        };
+        // Compared as text, since paths compare equal across doubled separators.
+        for (const auto& [path, name] : expected)
+            EXPECT_EQ(path.string(), folder + "/" + name);
+    }
+}
+
+// A folder the caller holds is named, captioned and made the spreadsheet start folder as "Open project" does
+// with a chosen one; the communication values stay.
+TEST(Workspace, OpenFolder) {
+    TempDir exe;
+    const std::string projects = (exe / "PROJECTS").string();
+    struct Case {
+        std::string folder;
+        const char* name;
+        bool valid;
+    } const cases[] = {
+        {projects + "/Area/Plant1", "/Area/Plant1", true},
+        {projects, "", true},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Workspace w;
+        w.RestoreWorkspace(exe.path());
+        w.SetCommunication(1, false);
+        w.OpenFolder(c.folder);
+        EXPECT_EQ(w.ProjectFolder(), c.folder);
+        EXPECT_EQ(w.ProjectName(), c.name);
+        EXPECT_EQ(w.Caption(), std::string(kBaseCaption) + c.name);
+        EXPECT_EQ(w.SpreadsheetFolder(), c.folder);
+        EXPECT_EQ(w.ProjectValid(), c.valid);
+        EXPECT_EQ(w.Network(), NetworkType::Can20B);
+        EXPECT_FALSE(w.Positive());
+    }
+}
+
+TEST(Workspace, NetworkOnlyForZeroAndOne) {
+    struct Case {
+        int value;
+        std::optional<NetworkType> network;
+    } const cases[] = {
+        {0, NetworkType::Can20A}, {1, NetworkType::Can20B}, {2, std::nullopt},
+        {-1, std::nullopt},       {7, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Workspace w;
+        w.SetCommunication(c.value, true);
+        EXPECT_EQ(w.Network(), c.network) << c.value;
+        EXPECT_EQ(w.NetworkTypeValue(), c.value) << "kept as read, for the messages that quote it";
+        EXPECT_TRUE(w.Positive());
+    }
+}
+
+// A command takes both values or neither, and hears why not; start-up passes over the same files.
+TEST(Workspace, OpenProjectForCommand) {
+    struct Case {
+        std::optional<std::string> file; // pargen.xml; nothing: no file
+        const char* message;             // the start of the returned message; empty: the values were taken
+        int networkType;
+        bool positive;
+    } const cases[] = {
+        {std::nullopt, "", 0, true},
+        {test::PargenText({"5", "5", "1", "1", "0", "0"}), "", 1, true},
+        {test::PargenText({"5", "5", "0", "0", "0", "0"}), "", 0, false},
+        {test::PargenText({"5", "5", "abc", "1", "0", "0"}), "", 0, true}, // an invalid type reads as 0
+        {test::PargenText({"5", "5", "1"}), "Error in reading file", 7, false},
+        {"<ParametriGenerali><Boud0>5</Boud0>", "Error in reading file", 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.value_or("no file"));
+        TempDir dir;
+        const std::string folder = (dir / "P").string();
+        fs::create_directories(folder);
+        if (c.file) WriteText(dir / "P/pargen.xml", *c.file);
+        Workspace w;
+        w.SetCommunication(7, false);
+        const std::string message = OpenProjectForCommand(w, folder);
+        EXPECT_EQ(message.substr(0, std::strlen(c.message)), c.message) << message;
+        EXPECT_EQ(message.empty(), !*c.message) << message;
+        EXPECT_EQ(w.ProjectFolder(), folder);
+        EXPECT_EQ(w.Files().pargen().string(), folder + "/pargen.xml");
+        EXPECT_EQ(w.NetworkTypeValue(), c.networkType);
+        EXPECT_EQ(w.Positive(), c.positive);
+    }
 }
 
 TEST(MainForm, CloseReportsAnUnwritableSettingsFileAndStillCloses) {
@@ -203,12 +312,16 @@ TEST(MainForm, CaptionAfterTheNewProjectDialogAndTheProductPage) {
     test::RecordingChooser chooser;
     test::RecordingShell shell;
     MainForm form(w, prompter, chooser, shell);
-    w.state.projectName = "Plant2";
+    fs::create_directories(exe / "PROJECTS/Plant2");
+    w.OpenNewProject("Plant2", (exe / "PROJECTS/Plant2").string());
+    EXPECT_EQ(form.Caption(), kBaseCaption) << "the caption waits for the dialog to close";
+    EXPECT_EQ(w.SpreadsheetFolder(), (exe / "PROJECTS").string());
     form.NewProjectClosed(true);
     EXPECT_EQ(form.Caption(), std::string(kBaseCaption) + "Plant2");
+    EXPECT_EQ(w.SpreadsheetFolder(), (exe / "PROJECTS/Plant2").string());
     form.NewProjectClosed(false);
     EXPECT_EQ(form.Caption(), kBaseCaption);
-    EXPECT_EQ(w.state.projectName, "Plant2") << "cancel leaves the project open";
+    EXPECT_EQ(w.ProjectName(), "Plant2") << "cancel leaves the project open";
 
     form.OpenProductPage();
     EXPECT_EQ(shell.urls,

@@ -22,8 +22,8 @@ struct Fixture {
     XmlToolForm form{workspace, prompter, chooser};
 
     Fixture() {
-        workspace.state.projectsFolder = dir / "PROJECTS";
-        workspace.state.projectFolder = project().string();
+        workspace.RestoreWorkspace(dir.path());
+        workspace.OpenFolder(project().string());
         std::filesystem::create_directories(project());
     }
     std::filesystem::path project() const { return dir / "PROJECTS" / "Demo"; }
@@ -324,7 +324,7 @@ TEST(XmlToolForm, AWriteThatCannotWriteSaysWhyAndLeavesTheFile) {
         if (!c.from.empty()) {
             ASSERT_TRUE(f.Edit(c.from, c.to));
         }
-        if (c.noProject) f.workspace.state.projectFolder.clear();
+        if (c.noProject) f.workspace.OpenFolder("");
         if (c.folderGone) std::filesystem::remove_all(f.project());
 
         EXPECT_FALSE(f.form.Write());

@@ -22,8 +22,7 @@ namespace {
 struct Fixture : test::AppFixture {
     Fixture() {
         std::filesystem::create_directories(exe / "PROJECTS/P/bin");
-        app.workspace().SetProjectFolder((exe / "PROJECTS/P").string());
-        app.workspace().spreadsheetFolder = (exe / "PROJECTS/P").string();
+        app.workspace().OpenFolder((exe / "PROJECTS/P").string());
     }
     std::filesystem::path project() const { return exe / "PROJECTS/P"; }
 };

@@ -26,9 +26,8 @@ struct Setup {
     gui::CobIdWindow window{workspace, prompter, chooser};
 
     explicit Setup(int networkType = 0, bool positive = true) {
-        workspace.networkType = networkType;
-        workspace.positive = positive;
-        workspace.state.paths.cobid = dir / "CanCanCobID.xml";
+        workspace.SetCommunication(networkType, positive);
+        workspace.OpenFolder(dir.path().string());
     }
     QTableView* grid(const char* name) { return window.findChild<QTableView*>(name); }
     QPushButton* button(const char* name) { return window.findChild<QPushButton*>(name); }
@@ -83,7 +82,7 @@ private slots:
                  std::vector<std::string>{
                      "Table Can0 to Can1. Error in row 2. The CobID must between 0x000 and 0x7FF"});
         QCOMPARE(s.grid("ASG_C0")->currentIndex().row(), 0);
-        QVERIFY(!std::filesystem::exists(s.workspace.state.paths.cobid));
+        QVERIFY(!std::filesystem::exists(s.workspace.Files().cobid()));
 
         s.edit("ASG_C0", 0, 1, "0x7FF");
         s.button("LbButton1")->click();
@@ -183,11 +182,11 @@ private slots:
         QCOMPARE(s.grid("ASG_C1")->model()->index(2047, 2).data().toString(), QString("2047"));
         s.button("LbButton1")->click();
         QVERIFY(!s.window.isVisible());
-        DirectionTable c1 = ReadDirectionTable(s.workspace.state.paths.cobid, Direction::Can1_to_Can0);
+        DirectionTable c1 = ReadDirectionTable(s.workspace.Files().cobid(), Direction::Can1_to_Can0);
         QCOMPARE(c1.size(), std::size_t(2048));
         QCOMPARE(c1[2047].original, std::string("2047"));
         QCOMPARE(c1[2047].modified, std::string("2047"));
-        QCOMPARE(ReadDirectionTable(s.workspace.state.paths.cobid, Direction::Can0_to_Can1)[2047].original,
+        QCOMPARE(ReadDirectionTable(s.workspace.Files().cobid(), Direction::Can0_to_Can1)[2047].original,
                  std::string());
         // The tab in front stays in front at the next showing.
         s.window.show();
@@ -241,14 +240,14 @@ private slots:
         });
         app.mainWindow().findChild<QPushButton*>("SetCobIDAccess")->click();
         QVERIFY(wasModal);
-        QCOMPARE(rows, app.workspace().networkType == 0 ? 2048 : 2000);
+        QCOMPARE(rows, app.workspace().NetworkTypeValue() == 0 ? 2048 : 2000);
         QVERIFY(prompter.all.empty());
     }
 
     void anUnknownNetworkTypeKeepsTheWindowClosed() {
         test::AppFixture f;
         auto& [exe, prompter, chooser, shell, app] = f;
-        app.workspace().networkType = 7;
+        app.workspace().SetCommunication(7, app.workspace().Positive());
         // Were the window to open, the click would not return until it closed.
         app.mainWindow().findChild<QPushButton*>("SetCobIDAccess")->click();
         QVERIFY(!app.cobIdWindow().isVisible());

@@ -37,11 +37,7 @@ template <class Window, class Form> struct Setup {
     Form form{workspace, prompter, chooser};
     Window window{form, prompter};
 
-    Setup() {
-        workspace.state.projectFolder = dir.path().string();
-        workspace.state.paths.emcydef = dir / "emcydef.xml";
-        workspace.state.paths.emcyword = dir / "emcyword.xml";
-    }
+    Setup() { workspace.OpenFolder(dir.path().string()); }
     template <class T> T* find(const QString& name) {
         T* child = window.template findChild<T*>(name);
         if (!child) qWarning() << "no control" << name;
@@ -136,9 +132,9 @@ private slots:
 
     void emcyWindowShowsTheFileAndItsControlsAreWhereTheyBelong() {
         EmcySetup s;
-        test::WriteText(s.workspace.state.paths.emcydef, "<emcydef>" + EmcyRow("3", "0x1F", "3") +
-                                                             EmcyRow("4", "0", "0") +
-                                                             EmcyRow("5", "7", "49") + "</emcydef>");
+        test::WriteText(s.workspace.Files().emcydef(), "<emcydef>" + EmcyRow("3", "0x1F", "3") +
+                                                           EmcyRow("4", "0", "0") + EmcyRow("5", "7", "49") +
+                                                           "</emcydef>");
         const int shown = s.run([&] {
             auto* tabs = s.window.findChild<QTabWidget*>();
             QCOMPARE(tabs->currentIndex(), 0);
@@ -234,7 +230,7 @@ private slots:
         QCOMPARE(shown, int(QDialog::Accepted));
         std::string row = EmcyRow("7", "0", "39");
         row.replace(row.find("mask_eq_er=\"0\""), 14, "mask_eq_er=\"0xFF\"");
-        QCOMPARE(test::ReadText(s.workspace.state.paths.emcydef), "<emcydef>" + row + "</emcydef>");
+        QCOMPARE(test::ReadText(s.workspace.Files().emcydef()), "<emcydef>" + row + "</emcydef>");
     }
 
     void emcyWindowImportsAWorkbookAndOkStaysOpenOnABadIdentifier() {
@@ -254,16 +250,16 @@ private slots:
             s.button("bitbtn2")->click();
         });
         QCOMPARE(shown, int(QDialog::Rejected));
-        QVERIFY(!std::filesystem::exists(s.workspace.state.paths.emcydef));
+        QVERIFY(!std::filesystem::exists(s.workspace.Files().emcydef()));
     }
 
     // A list that takes the focus makes its first row current without selecting it: that row is no
     // choice of the user's, so nothing shows it and Delete leaves it.
     void emcyWindowDeletesOnlyAnEntryTheUserSelected() {
         EmcySetup s;
-        test::WriteText(s.workspace.state.paths.emcydef, "<emcydef>" + EmcyRow("3", "0", "0") +
-                                                             EmcyRow("4", "1", "0") + EmcyRow("5", "2", "0") +
-                                                             "</emcydef>");
+        test::WriteText(s.workspace.Files().emcydef(), "<emcydef>" + EmcyRow("3", "0", "0") +
+                                                           EmcyRow("4", "1", "0") + EmcyRow("5", "2", "0") +
+                                                           "</emcydef>");
         s.run([&] {
             s.window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&s.window));
@@ -297,9 +293,9 @@ private slots:
 
     void wordWindowDeletesOnlyAWordTheUserSelected() {
         WordSetup s;
-        test::WriteText(s.workspace.state.paths.emcyword, "<emcyword>" + WordRow("0x2000", "0", "5", "18") +
-                                                              WordRow("0x2001", "0", "6", "18") +
-                                                              "</emcyword>");
+        test::WriteText(s.workspace.Files().emcyword(), "<emcyword>" + WordRow("0x2000", "0", "5", "18") +
+                                                            WordRow("0x2001", "0", "6", "18") +
+                                                            "</emcyword>");
         s.run([&] {
             s.window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&s.window));
@@ -359,9 +355,9 @@ private slots:
 
     void wordWindowShowsTheTreesAndTheSelection() {
         WordSetup s;
-        test::WriteText(s.workspace.state.paths.emcyword,
-                        "<emcyword>" + WordRow("0x2000", "0", "5", "18") + WordRow("0x2001", "1", "5", "33") +
-                            WordRow("0x2002", "1", "6", "") + "</emcyword>");
+        test::WriteText(s.workspace.Files().emcyword(), "<emcyword>" + WordRow("0x2000", "0", "5", "18") +
+                                                            WordRow("0x2001", "1", "5", "33") +
+                                                            WordRow("0x2002", "1", "6", "") + "</emcyword>");
         const int shown = s.run([&] {
             auto* tabs = s.window.findChild<QTabWidget*>();
             QCOMPARE(tabs->currentIndex(), 1);
@@ -408,7 +404,7 @@ private slots:
 
     void wordWindowCommandsReachTheFormAndOkWritesTheFile() {
         WordSetup s;
-        test::WriteText(s.workspace.state.paths.emcyword, "<emcyword/>");
+        test::WriteText(s.workspace.Files().emcyword(), "<emcyword/>");
         const int shown = s.run([&] {
             s.window.findChild<QTabWidget*>()->setCurrentIndex(0);
             auto* tree = s.find<QTreeWidget>("TWCanA");
@@ -441,7 +437,7 @@ private slots:
         QCOMPARE(shown, int(QDialog::Accepted));
         QCOMPARE(s.prompter.errors, std::vector<std::string>{"'' is not a valid integer value"});
         QCOMPARE(s.form.page(0).words[0].bits[3], (ClEbm{"0xFF", "", "36"}));
-        const std::string written = test::ReadText(s.workspace.state.paths.emcyword);
+        const std::string written = test::ReadText(s.workspace.Files().emcyword());
         QVERIFY(written.find("devid=\"1\" bit0_b0") != std::string::npos);
         QVERIFY(written.find("bit3_b0=\"0xFF\" bit3_b1=\"\" bit3_poscomp=\"36\"") != std::string::npos);
         QVERIFY(written.find("devid=\"2\"") == std::string::npos);

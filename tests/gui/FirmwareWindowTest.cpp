@@ -35,9 +35,8 @@ class FirmwareWindowTest : public QObject {
                 WriteText(dir / ("PROJECTS/Demo/bin/bank" + std::to_string(bank) + ".bin"),
                           std::string(16384, 'A'));
             WriteText(dir / "FlashWrite.exe", "");
-            workspace.state.executableFolder = dir.path();
-            workspace.state.masterFolder = dir / "MASTER";
-            workspace.SetProjectFolder((dir / "PROJECTS/Demo").string());
+            workspace.RestoreWorkspace(dir.path());
+            workspace.OpenFolder((dir / "PROJECTS/Demo").string());
         }
     };
 

@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(f.prompter.messages,
                  std::vector<std::string>{"Name project not valid because directory already exists"});
         QCOMPARE(f.app.mainWindow().windowTitle(), QString(kBaseCaption));
-        QCOMPARE(QString::fromStdString(f.app.workspace().state.projectName), QString("Plant2"));
+        QCOMPARE(QString::fromStdString(f.app.workspace().ProjectName()), QString("Plant2"));
     }
 
     void editXmlModeEditsTheCallersTextAndNewProjectResetsTheMode() {
@@ -118,7 +118,7 @@ private slots:
             QVERIFY(window.findChild<QCheckBox*>("ECB_Baud_Dip_C0")->isChecked());
             QVERIFY(!window.findChild<QCheckBox*>("ECB_Baud_Dip_C1")->isChecked());
             QCOMPARE(window.focusWidget(), window.findChild<QPushButton*>("BitBtn1"));
-            QCOMPARE(f.app.workspace().networkType, 0);
+            QCOMPARE(f.app.workspace().NetworkTypeValue(), 0);
 
             combo2->setCurrentIndex(2);
             window.findChild<QCheckBox*>("ECB_Baud_Dip_C0")->setChecked(false);
@@ -126,8 +126,8 @@ private slots:
             window.findChild<QPushButton*>("BitBtn1")->click();
         });
         QVERIFY(!window.isVisible());
-        QCOMPARE(f.app.workspace().networkType, 1);
-        QVERIFY(f.app.workspace().positive);
+        QCOMPARE(f.app.workspace().NetworkTypeValue(), 1);
+        QVERIFY(f.app.workspace().Positive());
         QCOMPARE(test::ReadText(f.exe / "PROJECTS/pargen.xml"),
                  test::PargenText({"6", "2", "1", "1", "0", "0"}));
     }
@@ -141,7 +141,7 @@ private slots:
         });
         QCOMPARE(f.prompter.messages, std::vector<std::string>{"File XML not found"});
         QVERIFY(!std::filesystem::exists(f.exe / "PROJECTS/pargen.xml"));
-        QCOMPARE(f.app.workspace().networkType, 0);
+        QCOMPARE(f.app.workspace().NetworkTypeValue(), 0);
         QCOMPARE(window.form().values.type, 1);
     }
 };

@@ -22,10 +22,7 @@ struct ProjectFixture {
     RecordingPrompter prompter;
     RecordingChooser chooser;
 
-    ProjectFixture() {
-        workspace.SetProjectFolder(dir.path().string());
-        workspace.spreadsheetFolder = dir.path().string();
-    }
+    ProjectFixture() { workspace.OpenFolder(dir.path().string()); }
     std::filesystem::path File(const std::string& name) const { return dir / name; }
 };
 

@@ -26,9 +26,7 @@ void MainForm::OpenProject() {
 }
 
 void MainForm::NewProjectClosed(bool accepted) {
-    workspace_.caption =
-        std::string(kBaseCaption) + (accepted ? workspace_.state.projectName : std::string());
-    if (accepted) workspace_.spreadsheetFolder = workspace_.state.projectFolder;
+    workspace_.NewProjectDialogClosed(accepted);
 }
 
 bool MainForm::UpdateDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint) {
@@ -36,10 +34,9 @@ bool MainForm::UpdateDevice(Device device, BankSet& bankSet, const std::function
     if (ProductVariant != 2) return true;
     status = "Wait..";
     if (repaint) repaint();
-    const ProjectState& state = workspace_.state;
-    bool built = RunReported(prompter_, [&] {
-        BuildDeviceFiles(bankSet, state.paths.pargen, state.paths.cobid, workspace_.BinFolder(), device);
-    });
+    const layout::ProjectFiles files = workspace_.Files();
+    bool built = RunReported(
+        prompter_, [&] { BuildDeviceFiles(bankSet, files.pargen(), files.cobid(), files.bin(), device); });
     if (!built) return false;
     status = "--";
     return true;
@@ -54,7 +51,7 @@ void MainForm::SaveLastProject() {
 }
 
 const std::string& MainForm::Caption() const {
-    return workspace_.caption;
+    return workspace_.Caption();
 }
 
 } // namespace zantor

@@ -66,8 +66,7 @@ bool NewProjectForm::Ok() {
     }
     fs::create_directories(folder + kSeparator + layout::kBinFolder, ec);
 
-    workspace_.state.projectName = enteredName;
-    workspace_.SetProjectFolder(folder);
+    workspace_.OpenNewProject(enteredName, folder);
 
     if (ProductVariant == 2) {
         for (const auto& write : defaultFileWriters_)

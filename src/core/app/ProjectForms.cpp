@@ -16,7 +16,7 @@ ProjectForms::ProjectForms(Workspace& workspace, Prompter& prompter, Chooser& ch
     newProject.AddDefaultFileWriter([this] { communication.Confirm(); });
     for (const canopen::TableKind* kind : canopen::TablesInDefaultFileOrder())
         newProject.AddDefaultFileWriter(
-            [&workspace, kind] { kind->writeEmpty(workspace.state.projectFolder + "/" + kind->fileName); });
+            [&workspace, kind] { kind->writeEmpty(workspace.Files().file(kind->fileName)); });
 }
 
 canopen::EditorBase& ProjectForms::table(std::string_view name) {

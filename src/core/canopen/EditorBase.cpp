@@ -36,15 +36,15 @@ void EditorBase::NoteUnread(const std::filesystem::path& file, std::size_t row) 
 }
 
 std::filesystem::path EditorBase::ProjectFile(const char* name) const {
-    return workspace_.state.projectFolder + "/" + name;
+    return workspace_.Files().file(name);
 }
 
 void EditorBase::Export() {
-    TableExport(workspace_.state.projectFolder, TableName(), ExportLines());
+    TableExport(workspace_.ProjectFolder(), TableName(), ExportLines());
 }
 
 bool EditorBase::Import() {
-    return ImportFromWorkbook(chooser_, prompter_, workspace_.spreadsheetFolder, TableName(), *this);
+    return ImportFromWorkbook(chooser_, prompter_, workspace_.SpreadsheetFolder(), TableName(), *this);
 }
 
 } // namespace zantor::canopen

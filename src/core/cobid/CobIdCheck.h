@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cobid/CobIdFile.h"
-#include "settings/NetworkType.h"
+#include "workspace/NetworkType.h"
 
 #include <cstddef>
 #include <cstdint>

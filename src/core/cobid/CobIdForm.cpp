@@ -6,7 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
-#include "settings/NetworkType.h"
+#include "workspace/NetworkType.h"
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"
 
@@ -44,24 +44,24 @@ CobIdForm::CobIdForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
 }
 
 bool CobIdForm::MayOpen() {
-    if (NetworkTypeFromInt(workspace_.networkType)) return true;
+    if (workspace_.Network()) return true;
     prompter_.Error(FormatMessage(
         "The project's network type is %s, which is neither 0 (%s) nor 1 (%s), so the COB-ID tables "
         "cannot be shown without losing rows. Choose the network in Set Communication first.",
-        {std::to_string(workspace_.networkType), Traits(NetworkType::Can20A).name,
+        {std::to_string(workspace_.NetworkTypeValue()), Traits(NetworkType::Can20A).name,
          Traits(NetworkType::Can20B).name}));
     return false;
 }
 
 void CobIdForm::FormShow() {
-    const std::optional<NetworkType> type = NetworkTypeFromInt(workspace_.networkType);
+    const std::optional<NetworkType> type = workspace_.Network();
     compileVisible_ = type == NetworkType::Can20A;
     // Another network type keeps the grids as they were, like the window always did.
     if (type) {
         for (grid::Table& table : tables_)
             table.Reset(Traits(*type).rowsPerTable);
     }
-    modifyReadOnly_ = !workspace_.positive;
+    modifyReadOnly_ = !workspace_.Positive();
     for (grid::Table& table : tables_)
         table.SetEditable(GridColumn(Column::Modified), !modifyReadOnly_);
     LoadTables();
@@ -72,7 +72,7 @@ void CobIdForm::LoadTables() {
     messages.notFound.clear();
     // Per table, the rows (from 1) beyond the grid that hold something.
     std::array<std::vector<std::size_t>, kTableCount> hidden;
-    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.cobid, [&](pugi::xml_node root) {
+    const xml::ReadResult result = xml::ReadFile(workspace_.Files().cobid(), [&](pugi::xml_node root) {
         if (std::string_view(root.name()) != kCobIdRoot)
             throw AppError(std::string("The root element is not ") + kCobIdRoot);
         for (std::size_t t = 0; t < kTableCount; ++t) {
@@ -106,7 +106,7 @@ void CobIdForm::LoadTables() {
         if (hidden[t].empty()) continue;
         constexpr std::size_t kListed = 10;
         std::string text = std::string(DirectionName(DirectionOf(t))) + " of " +
-                           workspace_.state.paths.cobid.filename().string() + " holds more rows than the " +
+                           workspace_.Files().cobid().filename().string() + " holds more rows than the " +
                            std::to_string(tables_[t].RowCount()) + " the table shows; \"OK\" will leave out";
         for (std::size_t i = 0; i < hidden[t].size() && i < kListed; ++i)
             text += (i ? ", row " : " row ") + std::to_string(hidden[t][i]);
@@ -118,7 +118,7 @@ void CobIdForm::LoadTables() {
 
 std::optional<std::string> CobIdForm::CheckCobId(std::size_t t, std::size_t row,
                                                  const std::string& text) const {
-    const std::optional<NetworkType> type = NetworkTypeFromInt(workspace_.networkType);
+    const std::optional<NetworkType> type = workspace_.Network();
     if (!type) return std::nullopt;
     return CobIdCellError(DirectionOf(t), row, text, *type);
 }
@@ -132,7 +132,7 @@ std::optional<CobIdForm::CheckError> CobIdForm::ValidateTables() const {
 }
 
 void CobIdForm::SaveTables() const {
-    WriteFileAtomic(workspace_.state.paths.cobid, SerializeCobIdTables(tables_[0], tables_[1]));
+    WriteFileAtomic(workspace_.Files().cobid(), SerializeCobIdTables(tables_[0], tables_[1]));
 }
 
 CobIdForm::OkResult CobIdForm::Ok() {
@@ -179,7 +179,7 @@ bool CobIdForm::SetCell(std::size_t t, std::size_t row, Column column, std::stri
 }
 
 std::string CobIdForm::RangeText() const {
-    const std::optional<NetworkType> type = NetworkTypeFromInt(workspace_.networkType);
+    const std::optional<NetworkType> type = workspace_.Network();
     const int digits = type == NetworkType::Can20B ? 8 : 3;
     char text[48];
     std::snprintf(text, sizeof text, "0x%0*X to 0x%0*X", digits, 0u, digits,
@@ -239,7 +239,7 @@ void CobIdForm::ImportCsv(std::size_t t, std::string_view text) {
 }
 
 bool CobIdForm::ExportCsvFile() {
-    const std::filesystem::path proposed = std::filesystem::path(workspace_.state.projectFolder) /
+    const std::filesystem::path proposed = std::filesystem::path(workspace_.ProjectFolder()) /
                                            (std::string(DirectionName(DirectionOf(currentTab))) + ".csv");
     std::optional<std::filesystem::path> file = chooser_.SaveFile(kCsvFilter, proposed, "Export CSV");
     if (!file) return false;
@@ -248,7 +248,7 @@ bool CobIdForm::ExportCsvFile() {
 
 bool CobIdForm::ImportCsvFile() {
     std::optional<std::filesystem::path> file =
-        chooser_.OpenFile(kCsvFilter, workspace_.state.projectFolder, "Import CSV");
+        chooser_.OpenFile(kCsvFilter, workspace_.ProjectFolder(), "Import CSV");
     if (!file) return false;
     return RunReported(prompter_, [&] {
         try {
@@ -261,7 +261,7 @@ bool CobIdForm::ImportCsvFile() {
 
 std::optional<std::string> CobIdForm::FillRange(std::size_t t, std::size_t row, const FillSpec& fill) {
     grid::Table& table = tables_[t];
-    const std::optional<NetworkType> type = NetworkTypeFromInt(workspace_.networkType);
+    const std::optional<NetworkType> type = workspace_.Network();
     if (!type) return "The network type is neither CAN 2.0A nor CAN 2.0B.";
     const std::uint32_t highest = Traits(*type).highestId;
     auto value = [&](const std::string& text) { return ParseCobId(text, *type); };

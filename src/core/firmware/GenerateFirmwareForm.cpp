@@ -47,7 +47,7 @@ void GenerateFirmwareForm::Show() {
     fs::path bin = workspace_.BinFolder();
     if (fs::is_directory(bin, ec)) values.bankFolder = bin;
 
-    fs::path master = workspace_.state.masterFolder;
+    fs::path master = workspace_.MasterFolder();
     if (!fs::is_regular_file(master / kTemplateName, ec)) {
         prompter_.Error(std::string("Error file ") + kTemplateName + " not found");
         return;
@@ -55,7 +55,7 @@ void GenerateFirmwareForm::Show() {
     // The template is resolved against the MASTER folder; the process's current folder stays.
     templateName = kTemplateName;
     values.templateFile = master / templateName;
-    values.outputFolder = fs::path(workspace_.state.projectFolder);
+    values.outputFolder = fs::path(workspace_.ProjectFolder());
     values.newFirmwareName = layout::NewFirmwareName(templateName);
     executeEnabled = true;
 }
@@ -113,13 +113,13 @@ void GenerateFirmwareForm::LaunchFlashWriter() {
         prompter_.Message(kFirmwareNotFound);
         return;
     }
-    fs::path program = workspace_.state.executableFolder / kFlashWriterName;
+    fs::path program = workspace_.ExecutableFolder() / kFlashWriterName;
     if (!fs::is_regular_file(program, ec)) {
         prompter_.Message(kFlashWriterNotFound);
         return;
     }
     std::string reason = shell_.StartProgram(
-        program, FlashWriterArgument(fs::absolute(firmware, ec), portIndex), workspace_.state.masterFolder);
+        program, FlashWriterArgument(fs::absolute(firmware, ec), portIndex), workspace_.MasterFolder());
     if (!reason.empty())
         prompter_.Error(std::string("FlashWrite.exe could not be started: ") + reason +
                         ". The device was not updated.");
@@ -131,7 +131,7 @@ void GenerateFirmwareForm::ToggleOptions() {
 }
 
 void GenerateFirmwareForm::ChooseBankFolder() {
-    fs::path project(workspace_.state.projectFolder);
+    fs::path project(workspace_.ProjectFolder());
     std::optional<fs::path> chosen =
         chooser_.BrowseFolder(project, values.bankFolder, "Select Directory Bin");
     if (chosen) values.bankFolder = *chosen;
@@ -139,13 +139,13 @@ void GenerateFirmwareForm::ChooseBankFolder() {
 
 void GenerateFirmwareForm::OpenFirmware() {
     std::error_code ec;
-    fs::path start = workspace_.state.masterFolder;
-    if (!fs::is_directory(start, ec)) start = workspace_.state.executableFolder;
+    fs::path start = workspace_.MasterFolder();
+    if (!fs::is_directory(start, ec)) start = workspace_.ExecutableFolder();
     std::optional<fs::path> chosen = chooser_.OpenFile("File Sx (*.Sx)", start, "Open Firmware");
     if (!chosen) return;
     templateName = chosen->filename().string();
     values.templateFile = *chosen;
-    values.outputFolder = fs::path(workspace_.state.projectFolder);
+    values.outputFolder = fs::path(workspace_.ProjectFolder());
     values.newFirmwareName = layout::NewFirmwareName(templateName);
     executeEnabled = true;
 }

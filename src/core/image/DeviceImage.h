@@ -3,8 +3,8 @@
 #include "cobid/CobIdFile.h"
 #include "image/Device.h"
 #include "platform/AtomicFile.h"
-#include "settings/NetworkType.h"
 #include "settings/PargenFile.h"
+#include "workspace/NetworkType.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cobid/CobIdFile.h"
-#include "settings/NetworkType.h"
 #include "settings/PargenFile.h"
+#include "workspace/NetworkType.h"
 
 #include <cstdint>
 #include <filesystem>

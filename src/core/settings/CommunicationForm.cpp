@@ -2,7 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
-#include "settings/NetworkType.h"
+#include "workspace/NetworkType.h"
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"
 
@@ -31,7 +31,7 @@ CommunicationForm::CommunicationForm(Workspace& workspace, Prompter& prompter)
 void CommunicationForm::Load() {
     device1Visible = true;
     using enum PargenSetting;
-    const xml::ReadResult result = xml::ReadFile(workspace_.state.paths.pargen, [this](pugi::xml_node root) {
+    const xml::ReadResult result = xml::ReadFile(workspace_.Files().pargen(), [this](pugi::xml_node root) {
         const PargenValues file = ReadPargenValues(root);
         // Each value is set as soon as it is read, so a failure keeps the ones before it.
         values.boud0 = ListIndex(file.Strict(Boud0));
@@ -45,9 +45,8 @@ void CommunicationForm::Load() {
 }
 
 void CommunicationForm::Confirm() {
-    workspace_.networkType = values.type;
-    workspace_.positive = values.positive;
-    WriteFileAtomic(workspace_.state.paths.pargen, SerializeCommunicationSettings(values));
+    workspace_.SetCommunication(values.type, values.positive);
+    WriteFileAtomic(workspace_.Files().pargen(), SerializeCommunicationSettings(values));
 }
 
 } // namespace zantor

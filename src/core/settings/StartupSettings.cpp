@@ -1,5 +1,6 @@
 #include "settings/StartupSettings.h"
 
+#include "platform/AppError.h"
 #include "settings/PargenFile.h"
 #include "workspace/Workspace.h"
 
@@ -7,19 +8,44 @@
 
 namespace zantor {
 
-void ReadStartupSettings(Workspace& workspace) {
+namespace {
+
+bool PargenExists(const Workspace& workspace) {
     std::error_code ec;
-    if (!std::filesystem::exists(workspace.state.paths.pargen, ec)) {
-        workspace.networkType = 0;
-        workspace.positive = true;
+    return std::filesystem::exists(workspace.Files().pargen(), ec);
+}
+
+} // namespace
+
+void ReadStartupSettings(Workspace& workspace) {
+    if (!PargenExists(workspace)) {
+        workspace.SetCommunication(0, true);
         return;
     }
     try {
-        const PargenValues file = ReadPargenFile(workspace.state.paths.pargen);
-        workspace.networkType = file.WithDefault(PargenSetting::Type, 0);
-        workspace.positive = file.WithDefault(PargenSetting::Positive, 0) == 1;
+        const PargenValues file = ReadPargenFile(workspace.Files().pargen());
+        const int type = file.WithDefault(PargenSetting::Type, 0);
+        // The type is taken even when the flag then cannot be.
+        workspace.SetCommunication(type, workspace.Positive());
+        workspace.SetCommunication(type, file.WithDefault(PargenSetting::Positive, 0) == 1);
     } catch (const std::exception&) {
     }
+}
+
+std::string OpenProjectForCommand(Workspace& workspace, const std::string& folder) {
+    workspace.OpenFolder(folder);
+    if (!PargenExists(workspace)) {
+        workspace.SetCommunication(0, true);
+        return {};
+    }
+    try {
+        const PargenValues file = ReadPargenFile(workspace.Files().pargen());
+        workspace.SetCommunication(file.WithDefault(PargenSetting::Type, 0),
+                                   file.WithDefault(PargenSetting::Positive, 0) == 1);
+    } catch (const AppError& e) {
+        return e.what();
+    }
+    return {};
 }
 
 } // namespace zantor

@@ -13,7 +13,7 @@ namespace zantor {
 HelpForm::HelpForm(Workspace& workspace, Prompter& prompter) : workspace_(workspace), prompter_(prompter) {}
 
 std::filesystem::path HelpForm::HelpFile() const {
-    return workspace_.state.executableFolder / ("help" + std::to_string(ProductVariant) + ".dat");
+    return workspace_.ExecutableFolder() / ("help" + std::to_string(ProductVariant) + ".dat");
 }
 
 void HelpForm::Show() {

@@ -55,8 +55,8 @@ void XmlToolForm::Show() {
 
 bool XmlToolForm::Open() {
     const std::filesystem::path start = workspace_.ProjectValid()
-                                            ? std::filesystem::path(workspace_.state.projectFolder)
-                                            : workspace_.state.projectsFolder;
+                                            ? std::filesystem::path(workspace_.ProjectFolder())
+                                            : workspace_.ProjectsFolder();
     std::optional<std::filesystem::path> chosen = chooser_.OpenFile(kOpenFilter, start, kOpenTitle);
     if (!chosen) return false;
     std::filesystem::path file = *chosen;
@@ -115,7 +115,7 @@ std::filesystem::path XmlToolForm::WriteTarget() const {
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
         throw AppError(std::string(kNotWritten) + "\"" + name +
                        "\" is not a file name in the project folder.");
-    return std::filesystem::path(workspace_.state.projectFolder) / name;
+    return std::filesystem::path(workspace_.ProjectFolder()) / name;
 }
 
 std::string XmlToolForm::RenderXml() const {

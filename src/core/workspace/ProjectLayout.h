@@ -25,13 +25,20 @@ inline std::string NewFirmwareName(const std::filesystem::path& templateFile) {
     return kNewFirmwarePrefix + templateFile.filename().string();
 }
 
-// A project folder's files, for callers that hold the folder as a path (the command line).
+// A project folder's files. Each is folder / name; the workspace hands out a folder that ends in the
+// separator, so its paths stay folder + "/" + name even for an empty folder.
 struct ProjectFiles {
     std::filesystem::path folder;
 
-    std::filesystem::path pargen() const { return folder / kPargen; }
-    std::filesystem::path cobid() const { return folder / kCobId; }
-    std::filesystem::path bin() const { return folder / kBinFolder; }
+    std::filesystem::path file(const char* name) const { return folder / name; }
+    std::filesystem::path pargen() const { return file(kPargen); }
+    std::filesystem::path sdo() const { return file(kSdo); }
+    std::filesystem::path emcydef() const { return file(kEmcyDef); }
+    std::filesystem::path emcyword() const { return file(kEmcyWord); }
+    std::filesystem::path rpdodef() const { return file(kRpdoDef); }
+    std::filesystem::path sdopdo() const { return file(kSdoPdo); }
+    std::filesystem::path cobid() const { return file(kCobId); }
+    std::filesystem::path bin() const { return file(kBinFolder); }
     std::filesystem::path newFirmware(const std::filesystem::path& templateFile) const {
         return folder / NewFirmwareName(templateFile);
     }

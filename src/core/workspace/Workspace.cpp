@@ -3,7 +3,6 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
-#include "workspace/ProjectLayout.h"
 
 // Values are kept as bytes, exactly as held; no character conversion.
 #define SI_NO_CONVERSION
@@ -19,10 +18,6 @@ namespace {
 
 constexpr const char* kSection = "lastproj";
 constexpr const char* kKey = "projectname";
-
-fs::path Join(const std::string& folder, const char* file) {
-    return fs::path(folder + kSeparator + file);
-}
 
 void CreateOneLevel(const fs::path& folder) {
     std::error_code ec;
@@ -58,74 +53,79 @@ void WriteLastProjectName(const fs::path& settingsFile, const std::string& name)
 }
 
 fs::path Workspace::SettingsFile() const {
-    return state.executableFolder / kSettingsFileName;
+    return executableFolder_ / kSettingsFileName;
 }
 
-fs::path Workspace::BinFolder() const {
-    return Join(state.projectFolder, layout::kBinFolder);
-}
-
-void Workspace::SetProjectFolder(const std::string& folder) {
-    state.projectFolder = folder;
-    BuildProjectPaths();
+layout::ProjectFiles Workspace::Files() const {
+    // With the separator after it, folder / name reads folder + "/" + name, also for an empty folder or
+    // one that ends in a separator, as these paths have always been built.
+    return {fs::path(projectFolder_ + kSeparator)};
 }
 
 void Workspace::RestoreWorkspace(const fs::path& executableFolder) {
     std::string exe = executableFolder.string();
     while (exe.size() > 1 && exe.back() == kSeparator)
         exe.pop_back();
-    state.executableFolder = exe;
-    state.masterFolder = exe + kSeparator + layout::kMasterFolder;
-    CreateOneLevel(state.masterFolder);
-    state.projectsFolder = exe + kSeparator + layout::kProjectsFolder;
-    CreateOneLevel(state.projectsFolder);
+    executableFolder_ = exe;
+    masterFolder_ = exe + kSeparator + layout::kMasterFolder;
+    CreateOneLevel(masterFolder_);
+    projectsFolder_ = exe + kSeparator + layout::kProjectsFolder;
+    CreateOneLevel(projectsFolder_);
 
     std::string name = ReadLastProjectName(SettingsFile());
     if (!name.empty() && name.front() != kSeparator) name.insert(name.begin(), kSeparator);
-    state.projectName = name;
+    projectName_ = name;
 
     std::error_code ec;
-    std::string candidate = state.projectsFolder.string() + name;
+    std::string candidate = projectsFolder_.string() + name;
     if (!name.empty() && fs::is_directory(candidate, ec)) {
-        state.projectFolder = candidate;
-        caption = std::string(kBaseCaption) + name;
+        projectFolder_ = candidate;
+        caption_ = std::string(kBaseCaption) + name;
     } else {
-        state.projectFolder = state.projectsFolder.string();
+        projectFolder_ = projectsFolder_.string();
     }
-    spreadsheetFolder = state.projectFolder;
-    BuildProjectPaths();
-}
-
-void Workspace::BuildProjectPaths() {
-    const std::string& f = state.projectFolder;
-    using namespace layout;
-    state.paths = {Join(f, kPargen),  Join(f, kSdo),    Join(f, kEmcyDef), Join(f, kEmcyWord),
-                   Join(f, kRpdoDef), Join(f, kSdoPdo), Join(f, kCobId)};
+    spreadsheetFolder_ = projectFolder_;
 }
 
 void Workspace::OpenProject(Chooser& chooser) {
     std::error_code ec;
-    if (!fs::is_directory(state.projectFolder, ec)) state.projectFolder.clear();
+    if (!fs::is_directory(projectFolder_, ec)) projectFolder_.clear();
 
-    auto chosen =
-        chooser.BrowseFolder(state.projectsFolder, state.projectFolder, "Select directory of project");
-    if (chosen) {
-        std::string folder = chosen->string();
+    std::string folder = projectFolder_;
+    if (auto chosen = chooser.BrowseFolder(projectsFolder_, projectFolder_, "Select directory of project")) {
+        folder = chosen->string();
         while (folder.size() > 1 && folder.back() == kSeparator)
             folder.pop_back();
-        state.projectFolder = folder;
     }
+    OpenFolder(folder);
+}
 
+void Workspace::OpenFolder(const std::string& folder) {
+    projectFolder_ = folder;
     // Only the length of the PROJECTS path is used, as the name is whatever follows it.
-    std::size_t n = state.projectsFolder.string().size();
-    state.projectName = state.projectFolder.size() > n ? state.projectFolder.substr(n) : std::string();
-    caption = std::string(kBaseCaption) + state.projectName;
-    spreadsheetFolder = state.projectFolder;
-    BuildProjectPaths();
+    std::size_t n = projectsFolder_.string().size();
+    projectName_ = projectFolder_.size() > n ? projectFolder_.substr(n) : std::string();
+    caption_ = std::string(kBaseCaption) + projectName_;
+    spreadsheetFolder_ = projectFolder_;
+}
+
+void Workspace::OpenNewProject(const std::string& name, const std::string& folder) {
+    projectName_ = name;
+    projectFolder_ = folder;
+}
+
+void Workspace::NewProjectDialogClosed(bool accepted) {
+    caption_ = std::string(kBaseCaption) + (accepted ? projectName_ : std::string());
+    if (accepted) spreadsheetFolder_ = projectFolder_;
+}
+
+void Workspace::SetCommunication(int networkType, bool positive) {
+    networkType_ = networkType;
+    positive_ = positive;
 }
 
 void Workspace::SaveLastProject() const {
-    WriteLastProjectName(SettingsFile(), state.projectName);
+    WriteLastProjectName(SettingsFile(), projectName_);
 }
 
 } // namespace zantor

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "workspace/NetworkType.h"
+#include "workspace/ProjectLayout.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace zantor {
@@ -14,50 +18,65 @@ inline constexpr const char* kBaseCaption = "Quorvane Zantor KB40913RT CAN2CAN F
 inline constexpr const char* kSettingsFileName = "Zantor_V2ODARIR.ini";
 inline constexpr char kSeparator = '/';
 
-struct ProjectPaths {
-    std::filesystem::path pargen;
-    std::filesystem::path sdo;
-    std::filesystem::path emcydef;
-    std::filesystem::path emcyword;
-    std::filesystem::path rpdodef;
-    std::filesystem::path sdopdo;
-    std::filesystem::path cobid;
-};
-
-struct ProjectState {
-    std::filesystem::path executableFolder;
-    std::filesystem::path masterFolder;
-    std::filesystem::path projectsFolder;
-    // As shown in the caption: empty, "/" + name (reopened or opened) or the bare name (created).
-    std::string projectName;
-    // Empty only after "Open project" found its folder gone and was cancelled.
-    std::string projectFolder;
-    ProjectPaths paths;
-};
-
-// The process-wide project state and the two communication values every window reads.
+// The process-wide workspace: the program's folders, the open project and the two communication values
+// every window reads. Only the operations below change it, so the caption, the project's files and the
+// spreadsheet start folder always follow the project they belong to.
 class Workspace {
 public:
-    ProjectState state;
-    int networkType = 0;
-    bool positive = false;
-    std::string caption = kBaseCaption;
-    // Start folder of the spreadsheet open dialog.
-    std::string spreadsheetFolder;
-
-    // Start-up: folders, last project and paths. The communication values of the project's
-    // pargen.xml are read next by the settings (ReadStartupSettings), which know that file.
+    // Start-up: the program folders (MASTER and PROJECTS made when missing) and the last project, reopened
+    // when its folder is there. The communication values of its pargen.xml are read next by the settings
+    // (ReadStartupSettings), which know that file.
     void RestoreWorkspace(const std::filesystem::path& executableFolder);
-    void BuildProjectPaths();
-    // "Open project": browse beneath the PROJECTS folder.
+    // "Open project": browse beneath the PROJECTS folder. A cancel keeps the project folder, emptied when
+    // it has gone, and names it anew all the same.
     void OpenProject(Chooser& chooser);
+    // A folder the caller already holds (the command line, tests), taken as given and named, captioned and
+    // made the spreadsheet start folder as "Open project" does with a chosen one. An empty folder leaves no
+    // valid project.
+    void OpenFolder(const std::string& folder);
+    // A project created in this run, named as it was typed. The caption and the spreadsheet start folder
+    // follow only when the new-project dialog closes (NewProjectDialogClosed).
+    void OpenNewProject(const std::string& name, const std::string& folder);
+    // The new-project dialog closed: after OK the caption names the open project and the spreadsheet
+    // dialog starts in its folder; after Cancel the caption is the base caption alone.
+    void NewProjectDialogClosed(bool accepted);
+    // Start-up and the communication settings' confirm; opening another project keeps both values.
+    void SetCommunication(int networkType, bool positive);
     // Writes the project name into the settings file; throws AppError when it cannot.
     void SaveLastProject() const;
 
+    const std::filesystem::path& ExecutableFolder() const { return executableFolder_; }
+    const std::filesystem::path& MasterFolder() const { return masterFolder_; }
+    const std::filesystem::path& ProjectsFolder() const { return projectsFolder_; }
+    // As shown in the caption: empty, "/" + name (reopened or opened) or the bare name (created).
+    const std::string& ProjectName() const { return projectName_; }
+    // Empty only after "Open project" found its folder gone and was cancelled.
+    const std::string& ProjectFolder() const { return projectFolder_; }
+    bool ProjectValid() const { return !projectFolder_.empty(); }
+    // The open project's files, each the project folder + "/" + its name.
+    layout::ProjectFiles Files() const;
+    std::filesystem::path BinFolder() const { return Files().bin(); }
     std::filesystem::path SettingsFile() const;
-    bool ProjectValid() const { return !state.projectFolder.empty(); }
-    std::filesystem::path BinFolder() const;
-    void SetProjectFolder(const std::string& folder);
+    const std::string& Caption() const { return caption_; }
+    // Start folder of the spreadsheet open dialog.
+    const std::string& SpreadsheetFolder() const { return spreadsheetFolder_; }
+
+    // Nothing for a value of pargen.xml other than 0 or 1.
+    std::optional<NetworkType> Network() const { return NetworkTypeFromInt(networkType_); }
+    // The value as pargen.xml held it, for a message that quotes it.
+    int NetworkTypeValue() const { return networkType_; }
+    bool Positive() const { return positive_; }
+
+private:
+    std::filesystem::path executableFolder_;
+    std::filesystem::path masterFolder_;
+    std::filesystem::path projectsFolder_;
+    std::string projectName_;
+    std::string projectFolder_;
+    std::string caption_ = kBaseCaption;
+    std::string spreadsheetFolder_;
+    int networkType_ = 0;
+    bool positive_ = false;
 };
 
 // Reads key projectname of section lastproj; empty when the file, section or key is missing.

@@ -56,7 +56,7 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
     targets.cobId = cobId_.get();
     targets.newProject = [this] {
         newProject_->setMode(NewProjectDialog::Mode::NewProject);
-        forms_->newProject.destinationFolder = workspace_->state.projectsFolder.string();
+        forms_->newProject.destinationFolder = workspace_->ProjectsFolder().string();
         return newProject_->exec() == QDialog::Accepted;
     };
     targets.updateDevice = [this](Device device) { UpdateDevice(device); };

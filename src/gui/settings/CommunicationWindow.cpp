@@ -2,7 +2,7 @@
 
 #include "platform/Ports.h"
 #include "platform/Widgets.h"
-#include "settings/NetworkType.h"
+#include "workspace/NetworkType.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

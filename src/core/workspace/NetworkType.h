@@ -8,8 +8,8 @@
 namespace zantor {
 
 // The network the gateway joins: CAN 2.0A (11-bit identifiers) or CAN 2.0B (29-bit identifiers).
-// pargen.xml holds it as an integer; any other value read there is kept as a raw int by the
-// workspace and turned into a NetworkType only where a table or an image needs it.
+// pargen.xml holds it as an integer; the workspace keeps any other value read there as it is and
+// gives a NetworkType only for 0 and 1. It lives beside the workspace, which hands it out.
 enum class NetworkType { Can20A = 0, Can20B = 1 };
 
 struct NetworkTraits {
@@ -40,6 +40,8 @@ constexpr std::optional<NetworkType> NetworkTypeFromInt(int value) {
     }
 }
 
-constexpr int ToInt(NetworkType type) { return static_cast<int>(type); }
+constexpr int ToInt(NetworkType type) {
+    return static_cast<int>(type);
+}
 
 } // namespace zantor
