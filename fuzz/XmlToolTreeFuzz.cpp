@@ -1,4 +1,6 @@
-// The XML tool's tree reader on any bytes; a tree it shows must write XML it reads again.
+// The XML tool's tree reader (expat, with the declared encoding read through the system's converter)
+// on any bytes. A tree it shows holds only names and text XML can carry, and Write turns it into XML
+// that reads back as the same elements and attributes.
 
 #include "FuzzSupport.h"
 
@@ -6,14 +8,56 @@
 #include "tools/XmlNodeTree.h"
 #include "tools/XmlToolForm.h"
 #include "workspace/Workspace.h"
+#include "xmlfile/XmlName.h"
+
+#include <vector>
 
 using namespace zantor;
+
+namespace {
+
+// Kind, depth and text of each element and attribute of an element, in tree order. Blanks are
+// compared as one space: Write trims values, and the reader turns line ends and attribute blanks
+// into what XML makes of them.
+std::vector<std::string> Structure(const std::vector<XmlToolForm::Item>& items) {
+    std::vector<std::string> out;
+    for (const XmlToolForm::Item& item : items) {
+        const bool element = item.kind == XmlNodeKind::Element;
+        if (!element &&
+            !(item.kind == XmlNodeKind::Attribute && items[item.parent].kind == XmlNodeKind::Element))
+            continue;
+        std::string text = element ? "e" : "a";
+        text += std::to_string(item.depth);
+        bool blank = true;
+        for (char c : item.text) {
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                blank = true;
+                continue;
+            }
+            if (blank) text += ' ';
+            blank = false;
+            text += c;
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path& project = fuzz::ProjectFolder();
     const std::string_view bytes = fuzz::Bytes(data, size);
     try {
-        ReadXmlNodeTree(bytes, "input.xml");
+        const XmlNodeTree tree = ReadXmlNodeTree(bytes, "input.xml");
+        for (std::size_t i = 1; i < tree.nodes.size(); ++i) {
+            const XmlNode& node = tree.nodes[i];
+            if (!xml::IsCharacterData(node.name) || !xml::IsCharacterData(node.value))
+                fuzz::Broken("the reader gave text XML cannot carry");
+            if ((node.kind == XmlNodeKind::Element || node.kind == XmlNodeKind::Attribute) &&
+                !xml::IsName(node.name))
+                fuzz::Broken("the reader gave a name XML does not allow");
+        }
     } catch (const AppError&) {
     }
 
@@ -31,13 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written;
     try {
         written = form.RenderXml();
-    } catch (const AppError&) {
-        return 0; // a tree that holds no element, or a name XML cannot carry
+    } catch (const AppError& e) {
+        fuzz::Broken(e.what()); // every tree read holds a root element and names XML allows
     }
+    const std::filesystem::path again = project / "written.xml";
+    fuzz::WriteFile(again, written);
+    XmlToolForm reread(workspace, ports, ports);
     try {
-        ReadXmlNodeTree(written, "written.xml");
+        reread.Load(again);
     } catch (const AppError& e) {
         fuzz::Broken(e.what());
     }
+    // Declarations and processing instructions are not written; everything else comes back.
+    if (Structure(reread.items()) != Structure(form.items())) fuzz::Broken("Write changed the tree");
     return 0;
 }

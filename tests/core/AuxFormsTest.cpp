@@ -151,6 +151,31 @@ TEST(HelpForm, ShowsTheHelpFileAsRichOrPlainText) {
     }
 }
 
+// Help files as WordPad writes them on a Polish system, and on a Western one with Russian and Polish
+// runs in fonts of those character sets; they showed as "Za¿ó³æ" and "Ïðèâåò".
+TEST(HelpForm, ShowsHelpFilesWrittenInOtherCodePages) {
+    const std::string polish = "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144";
+    struct Case {
+        const char* fixture;
+        std::string text;
+    } const cases[] = {
+        {"help_cp1250_wordpad.rtf", polish},
+        {"help_fcharset_runs_wordpad.rtf", "Caf\u00E9 \u041F\u0440\u0438\u0432\u0435\u0442, " + polish},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        HelpFixture f;
+        std::filesystem::copy_file(std::filesystem::path(ZANTOR_FIXTURES) / "tools" / c.fixture,
+                                   f.exe / "help2.dat");
+        f.form.Show();
+        EXPECT_EQ(f.form.format(), HelpForm::Format::RichText);
+        EXPECT_EQ(f.form.content(), "<html><body><p style=\"margin:0; white-space:pre-wrap\"><span "
+                                    "style=\"font-size:11pt\">" +
+                                        c.text + "</span></p></body></html>");
+        EXPECT_TRUE(f.prompter.all.empty());
+    }
+}
+
 TEST(HelpForm, AHelpFileThatCannotBeReadEmptiesTheView) {
     HelpFixture f;
     test::WriteText(f.exe / "help2.dat", "text");

@@ -95,6 +95,60 @@ TEST(RtfReader, CharacterEscapesInTheCodePage) {
     });
 }
 
+// Every \ansicpg but 1252, 28591 and 65001 was read as 1252: "Zażółć" came out as "Za¿ó³æ".
+TEST(RtfReader, EscapesInEveryWindowsCodePage) {
+    RunCases({
+        {"1250 Central European", R"({\rtf1\ansi\ansicpg1250 Za\'bf\'f3\'b3\'e6 g\'ea\'9cl\'b9})",
+         "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105"},
+        {"1251 Cyrillic", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})",
+         "\u041F\u0440\u0438\u0432\u0435\u0442"},
+        {"1253 Greek", R"({\rtf1\ansi\ansicpg1253 \'ca\'e1\'eb\'e7\'ec\'dd\'f1\'e1})",
+         "\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1"},
+        {"1254 Turkish", R"({\rtf1\ansi\ansicpg1254 \'dd\'f0\'fe})", "\u0130\u011F\u015F"},
+        {"1255 Hebrew", R"({\rtf1\ansi\ansicpg1255 \'f9\'ec\'e5\'ed})", "\u05E9\u05DC\u05D5\u05DD"},
+        {"1256 Arabic", R"({\rtf1\ansi\ansicpg1256 \'d3\'e1\'c7\'e3})", "\u0633\u0644\u0627\u0645"},
+        {"1257 Baltic", R"({\rtf1\ansi\ansicpg1257 \'c0\'feuolas})", "\u0104\u017Euolas"},
+        {"1258 Vietnamese, a letter held back for an accent comes out",
+         R"({\rtf1\ansi\ansicpg1258 \'f0\'f5n})", "\u0111\u01A1n"},
+        {"874 Thai", R"({\rtf1\ansi\ansicpg874 \'ca\'c7\'d1\'ca\'b4\'d5})",
+         "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"},
+        {"932 Japanese, a second byte written as a letter", R"({\rtf1\ansi\ansicpg932 \'82\'a0\'83e!})",
+         "\u3042\u30C6!"},
+        {"936 Chinese", R"({\rtf1\ansi\ansicpg936 \'d6\'d0\'ce\'c4})", "\u4E2D\u6587"},
+        {"a raw 8-bit byte is in the page too", "{\\rtf1\\ansi\\ansicpg1251 \xCF\xF0}", "\u041F\u0440"},
+        {"a byte the page does not hold", R"({\rtf1\ansi\ansicpg1253 a\'aab})", "a\uFFFDb"},
+        {"a code page the system does not know reads as 1252", R"({\rtf1\ansi\ansicpg4242 caf\'e9})",
+         "caf\u00E9"},
+        {"the code page holds until the end of the escapes", R"({\rtf1\ansi\ansicpg1251 \'cf{\'cf}\'cf})",
+         "\u041F\u041F\u041F"},
+    });
+}
+
+// Escapes follow the current font's character set where the font table gives one.
+TEST(RtfReader, EscapesInTheCurrentFontsCharset) {
+    const std::string fonts =
+        R"({\fonttbl{\f0\fswiss\fcharset0 Arial;}{\f1\fswiss\fcharset204 Arial CYR;})"
+        R"({\f2\fnil\fcharset238 Arial CE;}{\f3\fnil\fcharset0\cpg1253 Greek;}{\f4 Plain;}})";
+    RunCases({
+        {"a run in a Cyrillic font in a 1252 document",
+         R"({\rtf1\ansi\ansicpg1252\deff0)" + fonts + R"(caf\'e9 {\f1 \'cf\'f0\'e8} \'e9})",
+         "caf\u00E9 \u041F\u0440\u0438 \u00E9"},
+        {"\\f switches within a group, \\plain goes back to the default font",
+         R"({\rtf1\ansi\ansicpg1252\deff0)" + fonts + R"(\f2 \'b3\f1 \'cf\plain \'e9})",
+         "\u0142\u041F\u00E9"},
+        {"the default font's charset applies before any \\f",
+         R"({\rtf1\ansi\ansicpg1252\deff2)" + fonts + R"(\'b3\'e6})", "\u0142\u0107"},
+        {"charset 0 (ANSI) and a font without one keep the document's page",
+         R"({\rtf1\ansi\ansicpg1250\deff0)" + fonts + R"(\'b3{\f4 \'b3}})", "\u0142\u0142"},
+        {"\\cpg of a font wins over its charset", R"({\rtf1\ansi\ansicpg1252)" + fonts + R"(\f3 \'e1})",
+         "\u03B1"},
+        {"the font table's own escapes are not text",
+         R"({\rtf1\ansi{\fonttbl{\f0\fcharset204 \'d2\'e0\'e9\'ec\'f1;}}\f0 \'cf})", "\u041F"},
+        {"a font table without groups",
+         R"({\rtf1\ansi{\fonttbl\f0\fcharset238 A;\f1\fcharset204 B;}\f1 \'cf})", "\u041F"},
+    });
+}
+
 TEST(RtfReader, UnicodeCharactersAndTheirFallback) {
     RunCases({
         {"\\u with one fallback character", R"({\rtf1 \u8364?x})",

@@ -131,12 +131,44 @@ TEST(XmlToolForm, RefusesWhatIsNotWellFormedAndKeepsTheTree) {
     } const cases[] = {
         {"a document type declaration", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>",
          "holds a document type declaration (DOCTYPE), which is not accepted"},
-        {"mismatched tags", "<a>\n<b></a>", "is not well-formed XML (line 2, column"},
-        {"an empty file", "", "is not well-formed XML (line 1, column 1): No document element found"},
-        {"two root elements", "<a/><b/>", "is not well-formed XML: it has more than one root element"},
+        {"a document type declaration naming an outside file", "<!DOCTYPE r SYSTEM \"/etc/passwd\"><r/>",
+         "holds a document type declaration (DOCTYPE), which is not accepted"},
+        {"mismatched tags", "<a>\n<b></a>", "is not well-formed XML (line 2, column 6): mismatched tag"},
+        {"an empty file", "", "is not well-formed XML (line 1, column 1): no element found"},
+        {"two root elements", "<a/><b/>",
+         "is not well-formed XML (line 1, column 5): junk after document element"},
         {"Latin-1 bytes in a file that declares none", "<a>caf\xE9</a>",
-         "is not well-formed XML: it holds characters that are not valid XML text in its encoding"},
-        {"a control character", "<a>&#1;</a>", "it holds characters that are not valid XML text"},
+         "is not well-formed XML (line 1, column 7): not well-formed (invalid token)"},
+        {"a control character", "<a>&#1;</a>",
+         "is not well-formed XML (line 1, column 4): reference to invalid character number"},
+        // Each of these opened, and Write changed the file without a word.
+        {"text before the root", "junk<a>x</a>",
+         "is not well-formed XML (line 1, column 5): not well-formed (invalid token)"},
+        {"text after the root", "<a>x</a>\ntrailing",
+         "is not well-formed XML (line 2, column 1): junk after document element"},
+        {"a NUL character reference, which cut the value", "<a>keep&#0;lost</a>",
+         "is not well-formed XML (line 1, column 8): reference to invalid character number"},
+        {"an undefined entity", "<a>&undefined;</a>",
+         "is not well-formed XML (line 1, column 4): undefined entity"},
+        {"a bare ampersand", "<a>fish & chips</a>",
+         "is not well-formed XML (line 1, column 10): not well-formed (invalid token)"},
+        {"a duplicate attribute", "<a x=\"1\" x=\"2\"/>",
+         "is not well-formed XML (line 1, column 10): duplicate attribute"},
+        {"< inside an attribute value", "<a x=\"1<2\"/>",
+         "is not well-formed XML (line 1, column 8): not well-formed (invalid token)"},
+        {"an XML declaration after the root", "<a/>\n<?xml version=\"1.0\"?>",
+         "is not well-formed XML (line 2, column 1): junk after document element"},
+        {"CDATA outside the root", "<![CDATA[x]]><a/>",
+         "is not well-formed XML (line 1, column 1): syntax error"},
+        {"an encoding this program cannot read", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>",
+         "is written in the character encoding \"Shift_JIS\", which this program cannot read"},
+        {"an encoding of more than one byte per character", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><a/>",
+         "is written in the character encoding \"UTF-7\", which this program cannot read"},
+        {"an encoding nobody knows", "<?xml version=\"1.0\" encoding=\"x-no-such-set\"?><a/>",
+         "is written in the character encoding \"x-no-such-set\", which this program cannot read"},
+        {"a byte windows-1252 does not hold",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>\x81</a>",
+         "is not well-formed XML (line 2, column 4): not well-formed (invalid token)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +191,47 @@ TEST(XmlToolForm, ADeclaredLatin1FileReadsAsItsEncoding) {
     Fixture f;
     f.Load("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>");
     EXPECT_EQ(f.Lines().back(), "  a = caf\xC3\xA9 #2");
+}
+
+// A file declaring windows-1252 with "25°C" was refused as "not valid XML text in its encoding", and
+// one whose bytes happened to be UTF-8 ("Ã©") opened as "é" and was written so.
+TEST(XmlToolForm, AFileIsReadInTheEncodingItDeclaresAndWrittenAsUtf8) {
+    Fixture f;
+    const std::filesystem::path file =
+        std::filesystem::path(ZANTOR_FIXTURES) / "tools/windows1252_declared.xml";
+    f.form.Load(file);
+    EXPECT_EQ(f.Lines(),
+              (std::vector<std::string>{"File: windows1252_declared.xml #0", "  XMLDeclaration #8",
+                                        "    version = 1.0 #4", "    encoding = windows-1252 #4",
+                                        "  sensor #2", "    unit = \u00B0C #4", "    gr\u00F6\u00DFe = 1 #4",
+                                        "    limit = 25\u00B0C #2", "    name = \u00C3\u00A9 #2"}));
+    EXPECT_TRUE(f.form.Write());
+    EXPECT_TRUE(f.prompter.all.empty());
+    EXPECT_EQ(test::ReadText(f.project() / "windows1252_declared.xml"),
+              "<sensor unit=\"\u00B0C\" gr\u00F6\u00DFe=\"1\"><limit>25\u00B0C</limit>"
+              "<name>\u00C3\u00A9</name></sensor>");
+
+    struct Case {
+        const char* encoding;
+        std::string bytes; // the element's text in that encoding
+        std::string value; // as UTF-8
+    } const cases[] = {
+        {"windows-1252",
+         "25\xB0"
+         "C \x80 \x93q\x94",
+         "25\u00B0C \u20AC \u201Cq\u201D"},
+        {"WINDOWS-1250", "Za\xBF\xF3\xB3\xE6", "Za\u017C\u00F3\u0142\u0107"},
+        {"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", "\u041F\u0440\u0438\u0432\u0435\u0442"},
+        {"ISO-8859-2", "\xB1\xE6", "\u0105\u0107"},
+        {"ISO-8859-15", "\xA4", "\u20AC"},
+        {"KOI8-R", "\xF0\xD2\xC9", "\u041F\u0440\u0438"},
+        {"US-ASCII", "plain", "plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        f.Load("<?xml version=\"1.0\" encoding=\"" + std::string(c.encoding) + "\"?><a>" + c.bytes + "</a>");
+        EXPECT_EQ(f.Lines().back(), "  a = " + c.value + " #2");
+    }
 }
 
 TEST(XmlToolForm, OpenAsksForAnXmlFileAndCancelKeepsTheTree) {

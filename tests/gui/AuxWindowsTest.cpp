@@ -208,6 +208,83 @@ private slots:
         });
     }
 
+    // The "*" key on the file node of this 210 KB file expanded all thirty thousand levels and the
+    // view overflowed the stack laying them out. Every way of expanding now stops at the deepest level
+    // the model gives the view, whose node says why it shows no children.
+    void everyWayOfExpandingStopsAtTheShownDepth() {
+        Fixture f;
+        const int depth = 30000;
+        std::string xml;
+        for (int i = 0; i < depth; ++i)
+            xml += "<a>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</a>";
+        test::WriteText(f.exe / "deep.xml", xml);
+        f.chooser.fileAnswer = f.exe / "deep.xml";
+        const int shown = int(gui::XmlTreeModel::kMaxShownDepth);
+
+        struct Route {
+            const char* name;
+            std::function<void(QTreeView&, QPushButton&)> expand;
+        };
+        const Route routes[] = {
+            {"the * key on the file node",
+             [](QTreeView& tree, QPushButton&) {
+                 tree.setCurrentIndex(tree.model()->index(0, 0));
+                 QTest::keyClick(&tree, Qt::Key_Asterisk);
+             }},
+            {"Full Expand", [](QTreeView&, QPushButton& fullExpand) { fullExpand.click(); }},
+            {"the + key level by level",
+             [](QTreeView& tree, QPushButton&) {
+                 for (QModelIndex node = tree.model()->index(0, 0); node.isValid();
+                      node = tree.model()->index(0, 0, node)) {
+                     tree.setCurrentIndex(node);
+                     QTest::keyClick(&tree, Qt::Key_Plus);
+                 }
+             }},
+            {"expandAll", [](QTreeView& tree, QPushButton&) { tree.expandAll(); }},
+            {"expandRecursively without a depth",
+             [](QTreeView& tree, QPushButton&) { tree.expandRecursively(tree.model()->index(0, 0)); }},
+            {"expandToDepth beyond the last level",
+             [depth](QTreeView& tree, QPushButton&) { tree.expandToDepth(depth); }},
+        };
+        WhileShown(*f.app, "xml", [&](QDialog& w) {
+            w.findChild<QPushButton*>("btnOpen")->click();
+            auto* tree = w.findChild<QTreeView*>("TvXml");
+            auto* fullExpand = w.findChild<QPushButton*>("btnFullExpand");
+            QAbstractItemModel* model = tree->model();
+            for (const Route& route : routes) {
+                tree->collapseAll();
+                route.expand(*tree, *fullExpand);
+                tree->doItemsLayout(); // the whole tree laid out again, as a reset or resize does
+                tree->viewport()->repaint();
+
+                int level = 0;
+                QModelIndex node = model->index(0, 0);
+                while (tree->isExpanded(node) && model->index(0, 0, node).isValid()) {
+                    node = model->index(0, 0, node);
+                    ++level;
+                }
+                QVERIFY2(level == shown, route.name);
+                QCOMPARE(model->rowCount(node), 0);
+                QCOMPARE(node.data(Qt::ToolTipRole).toString(),
+                         QString("Deeper levels are not shown; Write keeps them."));
+                QVERIFY2(tree->indexBelow(node.parent()) == node, route.name); // laid out
+            }
+            // A node above the cut keeps no such word.
+            QVERIFY(model->index(0, 0).data(Qt::ToolTipRole).isNull());
+            w.findChild<QPushButton*>("btnWrite")->click();
+        });
+        QVERIFY(f.prompter.all.empty());
+        std::string written;
+        for (int i = 0; i + 1 < depth; ++i)
+            written += "<a>";
+        written += "<a/>";
+        for (int i = 0; i + 1 < depth; ++i)
+            written += "</a>";
+        QVERIFY(test::ReadText(f.project() / "deep.xml") == written);
+    }
+
     void stringSelectionKeepsTheSelectionThroughCancel() {
         Fixture f;
         const std::filesystem::path strings = f.exe / "strings.xml";

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 
 namespace zantor {
 
@@ -29,19 +30,72 @@ struct CharFormat {
 
 struct GroupState {
     CharFormat format;
-    int unicodeSkip = 1; // \ucN: fallback characters after each \uN
-    bool skip = false;   // inside a destination whose text is not shown
+    int font = -1;          // \fN; -1 until a group sets one, meaning the document's default font
+    int unicodeSkip = 1;    // \ucN: fallback characters after each \uN
+    bool skip = false;      // inside a destination whose text is not shown
+    bool fontTable = false; // inside the font table, whose words declare fonts
 };
+
+// What the font table says of one font's bytes.
+struct FontEntry {
+    int charset = -1; // \fcharsetN
+    int codePage = 0; // \cpgN
+};
+
+// The Windows code page of a font character set; 0 where the set says nothing of its own (ANSI,
+// default, symbol, or unknown), so the document's code page applies.
+int CharsetCodePage(int charset) {
+    switch (charset) {
+    case 77:
+        return 10000; // Mac Roman
+    case 128:
+        return 932; // Shift JIS
+    case 129:
+        return 949; // Hangul
+    case 130:
+        return 1361; // Johab
+    case 134:
+        return 936; // GB 2312
+    case 136:
+        return 950; // Big5
+    case 161:
+        return 1253; // Greek
+    case 162:
+        return 1254; // Turkish
+    case 163:
+        return 1258; // Vietnamese
+    case 177:
+        return 1255; // Hebrew
+    case 178:
+        return 1256; // Arabic
+    case 186:
+        return 1257; // Baltic
+    case 204:
+        return 1251; // Cyrillic
+    case 222:
+        return 874; // Thai
+    case 238:
+        return 1250; // Central European
+    case 254:
+        return 437; // PC 437
+    default:
+        return 0;
+    }
+}
+
+// Pages whose characters may take two bytes, the second of them possibly plain ASCII.
+bool IsDoubleByte(int codePage) {
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
+}
 
 // Destinations whose content is not document text.
 constexpr std::string_view kSkippedDestinations[] = {
-    "annotation",   "atnauthor",         "atnid",     "author",     "bkmkend",    "bkmkstart", "buptim",
-    "colortbl",     "comment",           "company",   "creatim",    "datastore",  "docvar",    "falt",
-    "filetbl",      "fldinst",           "fonttbl",   "footer",     "footerf",    "footerl",   "footerr",
-    "footnote",     "generator",         "header",    "headerf",    "headerl",    "headerr",   "info",
-    "latentstyles", "listoverridetable", "listtable", "nonshppict", "object",     "objdata",   "pgdsctbl",
-    "pict",         "printim",           "revtbl",    "rsidtbl",    "stylesheet", "template",  "themedata",
-    "xmlnstbl",
+    "annotation",        "atnauthor", "atnid",      "author",     "bkmkend",   "bkmkstart", "buptim",
+    "colortbl",          "comment",   "company",    "creatim",    "datastore", "docvar",    "falt",
+    "filetbl",           "fldinst",   "footer",     "footerf",    "footerl",   "footerr",   "footnote",
+    "generator",         "header",    "headerf",    "headerl",    "headerr",   "info",      "latentstyles",
+    "listoverridetable", "listtable", "nonshppict", "object",     "objdata",   "pgdsctbl",  "pict",
+    "printim",           "revtbl",    "rsidtbl",    "stylesheet", "template",  "themedata", "xmlnstbl",
 };
 
 constexpr std::string_view kUnderlineWords[] = {
@@ -114,7 +168,7 @@ private:
     // One character of text: a literal byte, an escaped byte or a control symbol standing for one.
     // Returns false when it is swallowed as fallback text of a \uN or lies in a skipped destination.
     bool TakesCharacter() {
-        if (state_.skip) return false;
+        if (state_.skip || state_.fontTable) return false;
         if (fallbackToSkip_ > 0) {
             --fallbackToSkip_;
             return false;
@@ -124,11 +178,15 @@ private:
 
     void Literal(char c) {
         if (!TakesCharacter()) return;
-        if (static_cast<unsigned char>(c) >= 0x80) {
+        const bool text = c == '\t' || static_cast<unsigned char>(c) >= 0x20;
+        // The second byte of a double-byte character may be written as a plain letter after an
+        // escaped first byte.
+        if (static_cast<unsigned char>(c) >= 0x80 ||
+            (text && !pendingBytes_.empty() && IsDoubleByte(BytesCodePage()))) {
             pendingBytes_ += c;
             return;
         }
-        if (c == '\t' || static_cast<unsigned char>(c) >= 0x20) Append(std::string(1, c));
+        if (text) Append(std::string(1, c));
     }
 
     void ControlSequence() {
@@ -223,6 +281,14 @@ private:
             state_.skip = true;
             return;
         }
+        if (word == "fonttbl") {
+            state_.fontTable = true;
+            return;
+        }
+        if (state_.fontTable) {
+            FontTableWord(word, hasParameter, parameter);
+            return;
+        }
         if (fallbackToSkip_ > 0) {
             --fallbackToSkip_;
             return;
@@ -236,6 +302,13 @@ private:
             Append("\t");
         } else if (word == "plain") {
             SetFormat(CharFormat{});
+            state_.font = -1;
+        } else if (word == "f") {
+            FlushBytes();
+            state_.font = hasParameter ? parameter : -1;
+        } else if (word == "deff") {
+            FlushBytes();
+            if (hasParameter) defaultFont_ = parameter;
         } else if (word == "b") {
             ChangeFormat([&](CharFormat& f) { f.bold = on; });
         } else if (word == "i") {
@@ -252,13 +325,38 @@ private:
         } else if (word == "uc") {
             state_.unicodeSkip = hasParameter ? std::max(parameter, 0) : 1;
         } else if (word == "ansicpg") {
+            FlushBytes();
             if (hasParameter) codePage_ = parameter;
         } else if (word == "ansi") {
+            FlushBytes();
             codePage_ = 1252;
         } else {
             for (const NamedCharacter& named : kNamedCharacters)
                 if (word == named.word) AppendCodePoint(named.codePoint);
         }
+    }
+
+    // In the font table \fN starts a font's entry and the words after it describe that font.
+    void FontTableWord(std::string_view word, bool hasParameter, std::int32_t parameter) {
+        if (!hasParameter) return;
+        if (word == "f") {
+            declaredFont_ = parameter;
+        } else if (word == "fcharset") {
+            fonts_[declaredFont_].charset = parameter;
+        } else if (word == "cpg") {
+            fonts_[declaredFont_].codePage = parameter;
+        }
+    }
+
+    // Escaped and 8-bit bytes are in the current font's code page where its entry gives one
+    // (\cpg, or a character set of its own), else in the document's (\ansicpg).
+    int BytesCodePage() const {
+        const auto entry = fonts_.find(state_.font >= 0 ? state_.font : defaultFont_);
+        if (entry != fonts_.end()) {
+            if (entry->second.codePage > 0) return entry->second.codePage;
+            if (const int page = CharsetCodePage(entry->second.charset); page != 0) return page;
+        }
+        return codePage_;
     }
 
     void UnicodeCharacter(std::int32_t parameter) {
@@ -317,7 +415,7 @@ private:
         if (pendingBytes_.empty()) return;
         std::string bytes;
         bytes.swap(pendingBytes_);
-        AppendDecoded(text::DecodeCodePage(bytes, codePage_));
+        AppendDecoded(text::DecodeCodePage(bytes, BytesCodePage()));
     }
 
     // A high surrogate not followed by its low half stands for nothing readable.
@@ -349,6 +447,9 @@ private:
     std::vector<GroupState> stack_;
     GroupState state_;
     int codePage_ = 1252;
+    int defaultFont_ = -1; // \deffN
+    int declaredFont_ = -1;
+    std::unordered_map<int, FontEntry> fonts_;
     std::string pendingBytes_;
     int fallbackToSkip_ = 0;
     char32_t highSurrogate_ = 0;

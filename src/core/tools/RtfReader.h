@@ -31,9 +31,11 @@ struct RtfDocument {
 bool IsRtf(std::string_view bytes);
 
 // Reads the text of a rich-text document with its paragraphs, bold, italic, underline and font
-// size. Escaped bytes are decoded in the document's code page (\ansicpg), \uN characters replace
-// their fallback text (\ucN), and destinations that are not text (font, colour and style tables,
-// document information, pictures, headers and footers, "\*" groups) are skipped.
+// size. Escaped and 8-bit bytes are decoded in the current font's code page where the font table
+// gives it one (\cpgN, or a \fcharsetN such as 238 or 204), else in the document's (\ansicpg);
+// \uN characters replace their fallback text (\ucN), and destinations that are not text (font,
+// colour and style tables, document information, pictures, headers and footers, "\*" groups) are
+// skipped.
 // Never fails: malformed input gives what could be read, and deep nesting costs memory, not stack.
 RtfDocument ReadRtf(std::string_view bytes);
 

@@ -28,9 +28,12 @@ struct XmlNodeTree {
 // (its pseudo-attributes as attribute children), the processing instructions and the root element;
 // under an element its attributes in start-tag order, then its child elements and processing
 // instructions in document order. An element's value is its own text and CDATA, references
-// resolved, joined and trimmed of blanks; comments are left out.
-// Throws AppError naming sourceName when the text is not well-formed XML or holds a document type
-// declaration.
+// resolved, joined and trimmed of blanks; comments are left out. Names and values are UTF-8,
+// whatever the encoding the document declares (UTF-8, UTF-16, or one byte per character such as
+// windows-1252 or ISO-8859-2).
+// Throws AppError naming sourceName when the text is not well-formed XML (with the line, the column
+// and the parser's message), holds a document type declaration, or declares an encoding this
+// program cannot read (naming it). No external file or entity is ever read.
 XmlNodeTree ReadXmlNodeTree(std::string_view text, const std::string& sourceName);
 
 } // namespace zantor

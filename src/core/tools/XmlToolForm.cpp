@@ -73,8 +73,10 @@ void XmlToolForm::Load(const std::filesystem::path& file) {
     items.reserve(tree.nodes.size());
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
         XmlNode& node = tree.nodes[i];
-        items.push_back(Item{node.kind, DisplayText(node), i == 0 ? kNoParent : node.parent, 0,
-                             std::move(node.children)});
+        // A parent comes before its children, so its depth is known.
+        const std::size_t parent = i == 0 ? kNoParent : node.parent;
+        items.push_back(Item{node.kind, DisplayText(node), parent, 0, std::move(node.children),
+                             i == 0 ? 0 : items[parent].depth + 1});
     }
     for (const Item& item : items)
         for (std::size_t row = 0; row < item.children.size(); ++row)

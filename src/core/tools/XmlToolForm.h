@@ -33,6 +33,7 @@ public:
         std::size_t parent; // kNoParent for the file node
         std::size_t row;    // position among its parent's children
         std::vector<std::size_t> children;
+        std::size_t depth; // 0 for the file node, 1 for the root element
     };
 
     XmlToolForm(Workspace& workspace, Prompter& prompter, Chooser& chooser);

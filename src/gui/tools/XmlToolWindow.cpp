@@ -17,12 +17,6 @@
 
 namespace zantor::gui {
 
-namespace {
-
-constexpr int kMaxExpandDepth = 1000;
-
-} // namespace
-
 XmlToolWindow::XmlToolWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser,
                              EditXmlDialog& lineDialog, QWidget* parent)
     : QDialog(parent), form_(workspace, prompter, chooser), lineDialog_(lineDialog) {
@@ -105,9 +99,9 @@ void XmlToolWindow::OpenFile() {
 }
 
 void XmlToolWindow::FullExpand() {
-    // The view lays out expanded nodes recursively, so a pathologically deep file is expanded to a
-    // depth it can lay out; every real project file is far shallower.
-    tree_->expandRecursively(model_->index(0, 0), kMaxExpandDepth);
+    // The model gives the view no more levels than it can lay out, so this and the "*" key alike
+    // stop there.
+    tree_->expandRecursively(model_->index(0, 0));
 }
 
 void XmlToolWindow::EditNode() {

@@ -54,9 +54,9 @@ QModelIndex XmlTreeModel::index(int row, int column, const QModelIndex& parent) 
         if (row != 0 || items.empty()) return {};
         return createIndex(0, 0, quintptr(0));
     }
-    const auto& children = items[itemOf(parent)].children;
-    if (std::size_t(row) >= children.size()) return {};
-    return createIndex(row, 0, quintptr(children[std::size_t(row)]));
+    const std::size_t item = itemOf(parent);
+    if (std::size_t(row) >= shownChildren(item)) return {};
+    return createIndex(row, 0, quintptr(items[item].children[std::size_t(row)]));
 }
 
 QModelIndex XmlTreeModel::parent(const QModelIndex& child) const {
@@ -69,7 +69,12 @@ QModelIndex XmlTreeModel::parent(const QModelIndex& child) const {
 int XmlTreeModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid()) return form_.items().empty() ? 0 : 1;
     if (parent.column() != 0) return 0;
-    return int(form_.items()[itemOf(parent)].children.size());
+    return int(shownChildren(itemOf(parent)));
+}
+
+std::size_t XmlTreeModel::shownChildren(std::size_t item) const {
+    const XmlToolForm::Item& node = form_.items()[item];
+    return node.depth < kMaxShownDepth ? node.children.size() : 0;
 }
 
 int XmlTreeModel::columnCount(const QModelIndex&) const {
@@ -86,6 +91,9 @@ QVariant XmlTreeModel::data(const QModelIndex& index, int role) const {
         return icons_[std::size_t(item.kind)];
     case ImageIndexRole:
         return XmlToolForm::ImageIndex(item.kind);
+    case Qt::ToolTipRole:
+        if (item.depth >= kMaxShownDepth && !item.children.empty()) return QString(kDeeperNotShown);
+        return {};
     default:
         return {};
     }

@@ -15,6 +15,12 @@ class XmlTreeModel : public QAbstractItemModel {
 public:
     // The image index of a node's kind, as the form numbers them.
     static constexpr int ImageIndexRole = Qt::UserRole + 1;
+    // The deepest level the view is given. Qt's tree view lays out expanded nodes recursively, one
+    // stack frame per level, and each way of expanding (the "*" key, Full Expand, expandAll, ...)
+    // would overflow the stack on a file of thirty thousand levels; a node at this depth is shown
+    // without children, which Write still writes.
+    static constexpr std::size_t kMaxShownDepth = 1000;
+    static constexpr const char* kDeeperNotShown = "Deeper levels are not shown; Write keeps them.";
 
     explicit XmlTreeModel(XmlToolForm& form, QObject* parent = nullptr);
 
@@ -25,6 +31,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     std::size_t itemOf(const QModelIndex& index) const { return std::size_t(index.internalId()); }
+    // The children the view is given: none below kMaxShownDepth.
+    std::size_t shownChildren(std::size_t item) const;
     QModelIndex indexOf(std::size_t item) const;
 
     // After the form replaced or emptied its tree, or changed one node's text.
