@@ -60,41 +60,41 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
             ->check(CLI::IsMember(names));
     };
 
-    CLI::App* import = table->add_subcommand(
+    CLI::App* importCommand = table->add_subcommand(
         "import",
         "Load the table from DIR/NAME.xml, replace it by the sheet NAME of the workbook FILE "
         "(.xls, .xlsx or .ods), then save it as OK does. Nothing is saved when the sheet is missing "
         "or a record cannot be taken.");
-    addCommon(import);
-    import->add_option("FILE", options->workbook, "the workbook")->required();
-    import->callback([options, &exitCode] {
+    addCommon(importCommand);
+    importCommand->add_option("FILE", options->workbook, "the workbook")->required();
+    importCommand->callback([options, &exitCode] {
         Session session(*options);
-    canopen::ImportReport report =
-        canopen::WorksheetImport(options->workbook, options->table, *session.editor);
-    if (!report.Complete()) {
-        throw AppError(canopen::ImportMessage(report, options->workbook, options->table) +
-                       " The project file was not changed.");
-    }
-    if (std::string skipped = session.editor->SkippedRecordsMessage(); !skipped.empty())
-        throw AppError(skipped + " The project file was not changed.");
-    session.editor->Save();
-    std::cout << report.taken << " records taken\n";
-    exitCode = kDone;
-});
+        canopen::ImportReport report =
+            canopen::WorksheetImport(options->workbook, options->table, *session.editor);
+        if (!report.Complete()) {
+            throw AppError(canopen::ImportMessage(report, options->workbook, options->table) +
+                           " The project file was not changed.");
+        }
+        if (std::string skipped = session.editor->SkippedRecordsMessage(); !skipped.empty())
+            throw AppError(skipped + " The project file was not changed.");
+        session.editor->Save();
+        std::cout << report.taken << " records taken\n";
+        exitCode = kDone;
+    });
 
-CLI::App* exportCommand =
-    table->add_subcommand("export", "Load the table from DIR/NAME.xml and write DIR/NAME.csv.");
-addCommon(exportCommand);
-exportCommand->callback([options, &exitCode] {
-    Session session(*options);
-    // A partial export would pass for the whole table in a script.
-    if (!session.editor->LoadedWhole())
-        throw AppError("The table " + options->table +
-                       " was not exported, since its files were not read whole.");
-    session.editor->Export();
-    std::cout << canopen::ExportFile(options->project, options->table).string() << "\n";
-    exitCode = kDone;
-});
-} // namespace zantor::cli
+    CLI::App* exportCommand =
+        table->add_subcommand("export", "Load the table from DIR/NAME.xml and write DIR/NAME.csv.");
+    addCommon(exportCommand);
+    exportCommand->callback([options, &exitCode] {
+        Session session(*options);
+        // A partial export would pass for the whole table in a script.
+        if (!session.editor->LoadedWhole())
+            throw AppError("The table " + options->table +
+                           " was not exported, since its files were not read whole.");
+        session.editor->Export();
+        std::cout << canopen::ExportFile(options->project, options->table).string() << "\n";
+        exitCode = kDone;
+    });
+}
 
 } // namespace zantor::cli
