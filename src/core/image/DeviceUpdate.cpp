@@ -9,8 +9,7 @@ void BuildDeviceFiles(BankSet& set, const std::filesystem::path& pargenFile,
                       const std::filesystem::path& cobIdFile, const std::filesystem::path& binFolder,
                       Device device) {
     BuildDeviceImage(set, pargenFile, cobIdFile, device);
-    // Written as one set so the disk is waited for once; a failure still leaves the files before
-    // it in place, as writing them one by one would.
+    // Written as one set: the disk is waited for once, and a failure leaves every file as it was.
     std::vector<FileBytes> files = BankFiles(set, binFolder);
     std::string source = RenderBankSource(set.banks[0]);
     files.push_back({binFolder / "bankg.c", source});

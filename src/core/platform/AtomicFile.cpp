@@ -147,6 +147,31 @@ int Commit(TempFile& temp) {
     return Rename(temp);
 }
 
+// Flushes the folders the renames of a save changed, each once, so that a finished save survives a power
+// cut: until then the new names may still be only in memory. A file system that cannot flush a folder
+// (EINVAL) keeps its names by other means; any other failure means the save may not have reached the
+// disk, which the caller must hear of.
+void FlushFolders(std::span<const TempFile> temps) {
+    std::vector<std::filesystem::path> folders;
+    for (const TempFile& temp : temps) {
+        std::filesystem::path folder = temp.target.parent_path();
+        if (folder.empty()) folder = ".";
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    for (const std::filesystem::path& folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int err = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            if (::fsync(fd) != 0) err = errno;
+            ::close(fd);
+        }
+        if (err != 0 && err != EINVAL)
+            throw AppError(
+                FormatMessage("The folder \"%s\" could not be flushed to the disk after a save. %s",
+                              {folder.string(), std::strerror(err)}));
+    }
+}
+
 } // namespace
 
 void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
@@ -158,6 +183,7 @@ void WriteRunsAtomic(const std::filesystem::path& target, std::span<const std::s
     TempFile temp;
     if (int err = WriteTemp(target, runs, rd, temp); err != 0) ThrowCannotCreate(target, err);
     if (int err = Commit(temp); err != 0) ThrowCannotCreate(target, err);
+    FlushFolders(std::span<const TempFile>(&temp, 1));
 }
 
 void WriteFilesAtomic(std::span<const FileBytes> files) {
@@ -188,6 +214,7 @@ void WriteFilesAtomic(std::span<const FileBytes> files) {
             ThrowCannotCreate(files[i].target, err);
         }
     }
+    FlushFolders(temps);
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {

@@ -7,8 +7,9 @@
 
 namespace zantor {
 
-// Writes the bytes to a temporary file beside the target, flushes it and renames it over
-// the target, so a failed write leaves the old file as it was. The new file keeps the permission
+// Writes the bytes to a temporary file beside the target, flushes it, renames it over the target and
+// flushes the folder, so a failed write leaves the old file as it was and a finished one survives a
+// power cut. The new file keeps the permission
 // bits of the one it replaces; a target without write permission is refused; a symbolic link is
 // followed and the file it points to is replaced, the link staying as it was.
 // Throws AppError "Cannot create file "<path>". <reason>" on failure.
@@ -25,8 +26,8 @@ struct FileBytes {
 
 // Writes a set of files as one: each is written whole beside its target and flushed, all the disk
 // writes started before waiting for the first (so the set costs about one wait), and only then are
-// they renamed over their targets. A failure while writing or flushing leaves every target as it was
-// and throws the failing file's AppError.
+// they renamed over their targets; then each folder is flushed once. A failure while writing or
+// flushing a file leaves every target as it was and throws the failing file's AppError.
 void WriteFilesAtomic(std::span<const FileBytes> files);
 
 // Reads a whole file; throws AppError when it cannot be opened or read.

@@ -1,0 +1,120 @@
+// A save is durable only once the folder holding the new names is flushed too. The write layer's calls
+// to the system are recorded here by taking the place of rename, fsync and fdatasync in this program
+// (the core library is linked in statically, so its calls land here first).
+
+#include "image/DeviceUpdate.h"
+#include "platform/AtomicFile.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool recording = false;
+std::vector<std::string> calls;
+
+std::string PathOf(int fd) {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, std::size_t(n)) : "?";
+}
+
+template <class F> F Next(const char* name) {
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+    static const auto next = Next<int (*)(const char*, const char*)>("rename");
+    if (recording) calls.push_back(std::string("rename ") + to);
+    return next(from, to);
+}
+
+extern "C" int fsync(int fd) {
+    static const auto next = Next<int (*)(int)>("fsync");
+    if (recording) calls.push_back("fsync " + PathOf(fd));
+    return next(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+    static const auto next = Next<int (*)(int)>("fdatasync");
+    if (recording) calls.push_back("fdatasync");
+    return next(fd);
+}
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The calls a command made, the folder paths as the system names them.
+std::vector<std::string> Record(const std::function<void()>& command) {
+    calls.clear();
+    recording = true;
+    command();
+    recording = false;
+    return calls;
+}
+
+TEST(FolderFlush, EveryWriteFlushesItsFoldersOnceAfterItsRenames) {
+    test::TempDir dir;
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    const std::string a = fs::canonical(dir / "a").string(), b = fs::canonical(dir / "b").string();
+    const std::string one = "1", two = "2";
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::vector<std::string> calls;
+    } const cases[] = {
+        {"one file",
+         [&] { WriteFileAtomic(dir / "a/x.xml", one); },
+         {"fdatasync", "rename " + (dir / "a/x.xml").string(), "fsync " + a}},
+        {"one file in runs",
+         [&] {
+             const std::string_view runs[] = {one, two};
+             WriteRunsAtomic(dir / "b/y.sx", runs);
+         },
+         {"fdatasync", "rename " + (dir / "b/y.sx").string(), "fsync " + b}},
+        {"a set over two folders",
+         [&] {
+             const FileBytes files[] = {
+                 {dir / "a/1.bin", one}, {dir / "b/2.bin", two}, {dir / "a/3.bin", one}};
+             WriteFilesAtomic(files);
+         },
+         {"fdatasync", "fdatasync", "fdatasync", "rename " + (dir / "a/1.bin").string(),
+          "rename " + (dir / "b/2.bin").string(), "rename " + (dir / "a/3.bin").string(), "fsync " + a,
+          "fsync " + b}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Record(c.write), c.calls);
+    }
+}
+
+TEST(FolderFlush, ADeviceUpdateFlushesTheBinFolderOnceAfterAllSixFiles) {
+    test::TempDir dir;
+    const fs::path fixture = fs::path(ZANTOR_FIXTURES) / "image/can20b";
+    fs::create_directories(dir / "bin");
+    BankSet set;
+    const std::vector<std::string> made = Record([&] {
+        BuildDeviceFiles(set, fixture / "pargen.xml", fixture / "CanCanCobID.xml", dir / "bin",
+                         Device::Of(0));
+    });
+    ASSERT_EQ(made.size(), 6u + 6u + 1u);
+    EXPECT_EQ(made.back(), "fsync " + fs::canonical(dir / "bin").string());
+    for (std::size_t i = 6; i < 12; ++i)
+        EXPECT_EQ(made[i].rfind("rename ", 0), 0u) << made[i];
+}
+
+} // namespace
+} // namespace zantor
