@@ -1,15 +1,18 @@
 // One CANopen table file as its editor takes it: the first byte picks the table of the registry (modulo
 // their count), the rest is its file. Loaded and exported; read whole, it is saved and reloaded from
 // what was saved without a complaint, without losing an entry and without a change but the order; not
-// read whole, "OK" asks first, and the user's "No" leaves every file as it was.
+// read whole, "OK" asks first, and the user's "No" leaves every file as it was, and check calls it an
+// error.
 
 #include "FuzzSupport.h"
 
 #include "canopen/EditorBase.h"
 #include "canopen/TableRegistry.h"
 #include "platform/AppError.h"
+#include "project/CanopenCheck.h"
 #include "workspace/Workspace.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     form->Load();
     form->Export();
     const std::map<std::string, std::string> before = Files(project);
+
+    // check reads the table through the same codec: what its editor could not read whole is an error.
+    const std::vector<Finding> findings = CheckCanopenTable(project, kind.name);
+    const bool error = std::any_of(findings.begin(), findings.end(),
+                                   [](const Finding& f) { return f.kind == Finding::Kind::Error; });
+    if (!form->LoadedWhole() && !error) fuzz::Broken("check passes a table its editor did not read whole");
 
     if (!form->LoadedWhole()) {
         // The silent user answers No to the question "OK" must ask.

@@ -70,14 +70,18 @@ void AddCobIdCommands(CLI::App& app, int& exitCode) {
 
     CLI::App* importCommand = cobid->add_subcommand(
         "import",
-        "Replace the direction's table by FILE, checking every COB-ID as the editor does, then save "
-        "CanCanCobID.xml. A bad line refuses the whole file.");
+        "Replace the direction's table by FILE (original, modified, description; commas or semicolons; "
+        "a header line or none), checking every COB-ID as the editor does, then save CanCanCobID.xml. A "
+        "bad line refuses the whole file; warnings, after saving, exit 2.");
     AddOptions(importCommand, *options);
     importCommand->callback([options, &exitCode] {
         Session session(*options);
-        session.form.ImportCsv(session.table, ReadFileBytes(options->file));
+        const std::vector<std::string> warnings =
+            session.form.ImportCsv(session.table, ReadFileBytes(options->file));
         if (!session.form.Ok().accepted) throw AppError("CanCanCobID.xml was not changed.");
-        exitCode = kDone;
+        for (const std::string& warning : warnings)
+            std::cerr << "warning: " << warning << "\n";
+        exitCode = warnings.empty() ? kDone : kWarned;
     });
 }
 

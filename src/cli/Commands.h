@@ -15,6 +15,8 @@ inline constexpr int kFailed = 1;
 inline constexpr int kNotPlaced = 2;
 // inspect --project: the image differs; check: warnings only; diff: the projects differ.
 inline constexpr int kDiffers = 2;
+// cobid import, table import: done and saved, with warnings on stderr.
+inline constexpr int kWarned = 2;
 
 // --device 0|1: its check reads the text, once, into device; any other text is a usage error
 // "must be 0 or 1, not 'TEXT'".

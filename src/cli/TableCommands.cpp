@@ -6,6 +6,7 @@
 #include "canopen/TableTransfer.h"
 #include "platform/AppError.h"
 #include "platform/Ports.h"
+#include "project/CanopenCheck.h"
 #include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"
 
@@ -79,7 +80,11 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
             throw AppError(skipped + " The project file was not changed.");
         session.editor->Save();
         std::cout << report.taken << " records taken\n";
-        exitCode = kDone;
+        // The editors take any text; what the gateway could not use is said, the table being saved.
+        const std::vector<Finding> findings = CheckCanopenTable(options->project, options->table);
+        for (const Finding& f : findings)
+            std::cerr << "warning: " << f.text << "\n";
+        exitCode = findings.empty() ? kDone : kWarned;
     });
 
     CLI::App* exportCommand =

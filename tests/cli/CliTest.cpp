@@ -309,8 +309,12 @@ TEST(Cli, EveryTableExportsAndTheEmcyTablesImport) {
     }
     const fs::path workbook = kFixtures / "workbook/emcy_openpyxl.xlsx";
     RunResult r = RunCli(dir, "table import --project P --table emcydef '" + workbook.string() + "'");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // Saved, with the sheet's mask that is no number named.
+    EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_EQ(r.out, "3 records taken\n");
+    EXPECT_EQ(r.err,
+              "File XML not found\nwarning: emcydef.xml row 3 (From CAN 1): mask_eq_m1 'x' is not a valid "
+              "integer value.\n");
     EXPECT_TRUE(fs::exists(dir / "P/emcydef.xml"));
     // A word of neither list would be lost at the save, so nothing is saved.
     r = RunCli(dir, "table import --project P --table emcyword '" + workbook.string() + "'");

@@ -1,4 +1,5 @@
 #include "cobid/CobIdForm.h"
+#include "grid/Csv.h"
 #include "platform/AppError.h"
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"
@@ -472,9 +473,14 @@ TEST(CobIdForm, ACsvFileWithABadValueIsRefusedWholeNamingTheLine) {
          "Line 2: '0x20000000' is outside 0x00000000 to 0x1FFFFFFF. Nothing was imported."},
         {0, true, "1,2,3,4\n",
          "Line 1: 4 fields, where a row has original, modified and description. Nothing was imported."},
-        {0, false, "1,2\n",
-         "Line 1: Modify CobID can be set only with Positive Implementation. Nothing was imported."},
         {0, true, "7ff\n", "Line 1: '7ff' is outside 0x000 to 0x7FF. Nothing was imported."},
+        // A first line with a value that is no COB-ID is a row, refused, not a header passed over.
+        {0, true, "0xZZZ,,orig\n1,2\n", "Line 1: '0xZZZ' is outside 0x000 to 0x7FF. Nothing was imported."},
+        {0, true, "0x900;original\n", "Line 1: '0x900' is outside 0x000 to 0x7FF. Nothing was imported."},
+        {1, false, "original;modified;description\n1;2;a\n3;0x20000000;b\n",
+         "Line 3: '0x20000000' is outside 0x00000000 to 0x1FFFFFFF. Nothing was imported."},
+        {0, true, "original;modified\n1;2;3;4\n",
+         "Line 2: 4 fields, where a row has original, modified and description. Nothing was imported."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.csv);
@@ -495,6 +501,116 @@ TEST(CobIdForm, ACsvFileWithABadValueIsRefusedWholeNamingTheLine) {
     for (int i = 0; i < 2001; ++i)
         tooMany += std::to_string(i) + "\n";
     EXPECT_THROW(f.form.ImportCsv(0, tooMany), AppError);
+}
+
+// The README's header, the lines of "inspect --csv" and the semicolons of a spreadsheet all read.
+TEST(CobIdForm, ACsvHeaderIsKnownByWhatItSaysAndTheSeparatorByTheFile) {
+    struct Case {
+        std::string csv;
+        std::vector<CobIdPair> rows;
+    } const cases[] = {
+        {"original,modified,description\n0x100,0x101,motor\n", {{"0x100", "0x101", "motor"}}},
+        {"original,replacement\r\n0x181,0x1A1\r\n0x182,0x182\r\n",
+         {{"0x181", "0x1A1", ""}, {"0x182", "0x182", ""}}},
+        {"Original CobID,Modify CobID,Description\n,,note\n", {{"", "", "note"}}},
+        {"Orig_CobID;Mod_CobID;Desc\n0x100;;a, b\n", {{"0x100", "", "a, b"}}},
+        {"\xEF\xBB\xBF\"COB-ID\";\"New COB-ID\";\"Comment\"\r\n256;257;\"x;y\"\r\n", {{"256", "257", "x;y"}}},
+        {"0x100;0x101;a,b\n7;;\n", {{"0x100", "0x101", "a,b"}, {"7", "", ""}}},
+        {"0x100\n0x101,0x102,\"c,d\"\n", {{"0x100", "", ""}, {"0x101", "0x102", "c,d"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        Fixture f(0);
+        WriteCobIdFile(f.file(), {{"5", "", "replaced"}}, {});
+        f.form.FormShow();
+        EXPECT_EQ(f.form.ImportCsv(0, c.csv), std::vector<std::string>{});
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(f.form.Grid(0)[r], c.rows[r]) << "row " << r;
+        EXPECT_EQ(f.form.Grid(0)[c.rows.size()], CobIdPair{});
+    }
+}
+
+// Without the positive-implementation flag the editor keeps and saves the modified COB-IDs of its file,
+// so an import takes them too, and says so.
+TEST(CobIdForm, ReadOnlyModifiedCobIdsAreImportedAsTheFileHoldsThemWithAWarning) {
+    struct Case {
+        std::string csv;
+        std::vector<std::string> warnings;
+    } const cases[] = {
+        {"1,2\n",
+         {"Line 1 sets Modify CobID while Positive Implementation is off: imported as the file holds it, "
+          "shown "
+          "read-only in the editor and used by the device image."}},
+        {"original;modified\n1;\n2;0x7FF\n3;\n4;4\n",
+         {"Lines 3 and 5 set Modify CobID while Positive Implementation is off: imported as the file holds "
+          "it, shown read-only in the editor and used by the device image."}},
+        {"1,,a\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        Fixture f(0, false);
+        f.form.FormShow();
+        EXPECT_EQ(f.form.ImportCsv(1, c.csv), c.warnings);
+        const std::vector<grid::CsvRecord> records = grid::ParseCsv(c.csv, grid::CsvSeparator(c.csv));
+        const DirectionTable shown = f.form.Grid(1);
+        std::size_t r = 0;
+        for (const grid::CsvRecord& record : records) {
+            if (record.fields[0] == "original") continue;
+            EXPECT_EQ(shown[r].modified, record.fields.size() > 1 ? record.fields[1] : "");
+            ++r;
+        }
+        EXPECT_FALSE(f.form.ValidateTables());
+    }
+
+    // Through the chosen file, the warning is the window's message, after the rows are in.
+    Fixture f(1, false);
+    f.form.FormShow();
+    test::WriteText(f.dir / "in.csv", "1;2;x\n");
+    f.chooser.fileAnswer = f.dir / "in.csv";
+    f.form.currentTab = 0;
+    EXPECT_TRUE(f.form.ImportCsvFile());
+    EXPECT_EQ(f.form.Grid(0)[0], (CobIdPair{"1", "2", "x"}));
+    EXPECT_TRUE(f.prompter.errors.empty());
+    ASSERT_EQ(f.prompter.messages.size(), 1u);
+    EXPECT_EQ(f.prompter.messages[0].rfind("Line 1 sets Modify CobID", 0), 0u) << f.prompter.messages[0];
+}
+
+// What the editor exports it imports back unchanged, into either table, under either network and
+// whether or not the modified COB-IDs may be edited.
+TEST(CobIdForm, ExportThenImportGivesTheSameFile) {
+    for (int type : {0, 1}) {
+        for (bool positive : {false, true}) {
+            for (std::size_t t : {0u, 1u}) {
+                SCOPED_TRACE(testing::Message()
+                             << "type " << type << " positive " << positive << " table " << t);
+                Fixture f(type, positive);
+                const std::size_t rows = type == 0 ? 2048 : 2000;
+                DirectionTable tables[2] = {Rows(rows), Rows(rows)};
+                DirectionTable& table = tables[t];
+                table[0] = {"0x100", "0x200", "Température, \"avant\"; après"};
+                table[1] = {"", "0x7", "modified without original"};
+                table[2] = {"7", "", "two\nlines"};
+                table[3] = {"", "", "note only"};
+                table[4] = {"$10", "16", ""};
+                // Every row filled, the last one included.
+                for (std::size_t r = 5; r < rows; ++r)
+                    table[r] = {std::to_string(r), r % 3 ? "" : std::to_string(rows - r),
+                                "d" + std::to_string(r)};
+                tables[1 - t][0] = {"1", "2", "the other table"};
+                WriteCobIdFile(f.file(), tables[0], tables[1]);
+                const std::string before = test::ReadText(f.file());
+                f.form.FormShow();
+                const std::string csv = f.form.ExportCsv(t);
+
+                f.form.FormShow();
+                const std::vector<std::string> warnings = f.form.ImportCsv(t, csv);
+                EXPECT_EQ(warnings.empty(), positive);
+                ASSERT_TRUE(f.form.Ok().accepted);
+                EXPECT_EQ(test::ReadText(f.file()), before);
+                EXPECT_EQ(f.form.ExportCsv(t), csv);
+            }
+        }
+    }
 }
 
 TEST(CobIdForm, FillRangeWritesConsecutiveRowsOrRefusesWithoutChangingAnything) {

@@ -87,6 +87,30 @@ TEST(GridCsv, SpreadsheetTextReadsBackFieldForField) {
     }
 }
 
+// A spreadsheet in a locale whose decimal mark is the comma separates fields with semicolons.
+TEST(GridCsv, TheSeparatorIsTheFirstCommaOrSemicolonOutsideQuotes) {
+    struct Case {
+        const char* text;
+        char separator;
+        std::vector<std::string> firstFields;
+    } const cases[] = {
+        {"1;2;a, b\r\n", ';', {"1", "2", "a, b"}},
+        {"1,2,a; b\n", ',', {"1", "2", "a; b"}},
+        {"\"x,y\";2\n", ';', {"x,y", "2"}},
+        {"\"say \"\"a,b\"\"\";c\n", ';', {"say \"a,b\"", "c"}},
+        {"\xEF\xBB\xBF\"a,b\";c\n", ';', {"a,b", "c"}},
+        {"0x100\n0x101;0x102;d,e\n", ';', {"0x100"}},
+        {"0x100\n", ',', {"0x100"}},
+        {"", ',', {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CsvSeparator(c.text), c.separator);
+        const std::vector<CsvRecord> records = ParseCsv(c.text, c.separator);
+        EXPECT_EQ(records.empty() ? std::vector<std::string>{} : records.front().fields, c.firstFields);
+    }
+}
+
 TEST(GridTabText, ParsesSpreadsheetClipboardText) {
     using Rows = std::vector<std::vector<std::string>>;
     struct Case {

@@ -227,6 +227,21 @@ private slots:
         QCOMPARE(s.grid("ASG_C0")->model()->index(1, 1).data().toString(), QString("0x7FF"));
     }
 
+    void anImportOfReadOnlyModifiedCobIdsTellsTheUser() {
+        Setup s(0, false);
+        s.window.show();
+        test::WriteText(s.dir / "in.csv", "original;modified;description\r\n0x100;0x101;a, b\r\n");
+        s.chooser.fileAnswer = s.dir / "in.csv";
+        s.grid("ASG_C1")->actions()[0]->trigger();
+        QAbstractItemModel* model = s.grid("ASG_C1")->model();
+        QCOMPARE(model->index(0, 2).data().toString(), QString("0x101"));
+        QCOMPARE(model->index(0, 3).data().toString(), QString("a, b"));
+        QVERIFY(!(model->flags(model->index(0, 2)) & Qt::ItemIsEditable));
+        QCOMPARE(s.prompter.messages.size(), std::size_t(1));
+        QVERIFY(QString::fromStdString(s.prompter.messages[0]).startsWith("Line 2 sets Modify CobID"));
+        QVERIFY(s.prompter.errors.empty());
+    }
+
     void theMainWindowOpensItModally() {
         test::AppFixture f;
         auto& [exe, prompter, chooser, shell, app] = f;

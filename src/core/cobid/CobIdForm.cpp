@@ -6,11 +6,13 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
+#include "text/IntegerText.h"
 #include "workspace/NetworkType.h"
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace zantor {
@@ -202,18 +204,49 @@ std::string CobIdForm::ExportCsv(std::size_t t) const {
     return grid::SpreadsheetCsvText(lines);
 }
 
-void CobIdForm::ImportCsv(std::size_t t, std::string_view text) {
+namespace {
+
+// A first line that names its columns rather than holding a row: neither COB-ID field reads as an
+// integer and one of them speaks of an identifier or its replacement, words no integer text holds.
+bool IsHeaderLine(const grid::CsvRecord& record) {
+    bool named = false;
+    for (std::size_t c = 0; c < record.fields.size() && c < 2; ++c) {
+        if (IntegerText::Parse(record.fields[c])) return false;
+        std::string lower = record.fields[c];
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char ch) { return char(std::tolower(ch)); });
+        for (const char* word : {"orig", "mod", "repl", "cob", "id"})
+            named = named || lower.find(word) != std::string::npos;
+    }
+    return named;
+}
+
+// "4", "4 and 9", "4, 9 and 12", at most ten of them.
+std::string LineList(const std::vector<std::size_t>& lines) {
+    constexpr std::size_t kListed = 10;
+    const std::size_t shown = std::min(lines.size(), kListed);
+    std::string text;
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += i + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[i]);
+    }
+    if (lines.size() > kListed) text += " and " + std::to_string(lines.size() - kListed) + " more";
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> CobIdForm::ImportCsv(std::size_t t, std::string_view text) {
     grid::Table& table = tables_[t];
-    std::vector<grid::CsvRecord> records = grid::ParseCsv(text);
-    // The header line, as the export writes it, is no row.
-    if (!records.empty() && !records.front().fields.empty() &&
-        records.front().fields.front() == table.schema().columns.front().title)
-        records.erase(records.begin());
+    std::vector<grid::CsvRecord> records = grid::ParseCsv(text, grid::CsvSeparator(text));
+    if (!records.empty() && IsHeaderLine(records.front())) records.erase(records.begin());
     if (records.size() > table.RowCount())
         throw AppError("The file holds " + std::to_string(records.size()) + " rows; the table has room for " +
                        std::to_string(table.RowCount()) + ". Nothing was imported.");
     const std::size_t columns = table.schema().columns.size();
     const std::size_t modified = GridColumn(Column::Modified) - 1;
+    // Lines that set a modified COB-ID the user cannot change in the grid.
+    std::vector<std::size_t> readOnly;
     for (const grid::CsvRecord& record : records) {
         const std::string line = "Line " + std::to_string(record.line) + ": ";
         if (record.fields.size() > columns)
@@ -222,10 +255,7 @@ void CobIdForm::ImportCsv(std::size_t t, std::string_view text) {
                 " fields, where a row has original, modified and description. Nothing was imported.");
         for (std::size_t c = 0; c < record.fields.size(); ++c) {
             const std::string& value = record.fields[c];
-            if (c == modified && !value.empty() && !table.IsEditable(c + 1))
-                throw AppError(line +
-                               "Modify CobID can be set only with Positive Implementation. Nothing was "
-                               "imported.");
+            if (c == modified && !value.empty() && !table.IsEditable(c + 1)) readOnly.push_back(record.line);
             const grid::CellCheck& check = table.schema().columns[c].check;
             if (check && check(0, value))
                 throw AppError(line + "'" + value + "' is outside " + RangeText() +
@@ -236,6 +266,16 @@ void CobIdForm::ImportCsv(std::size_t t, std::string_view text) {
     for (std::size_t r = 0; r < records.size(); ++r)
         for (std::size_t c = 0; c < records[r].fields.size(); ++c)
             table.Put(r, c + 1, records[r].fields[c]);
+
+    // The editor keeps such values from the file too, and the image uses them; refusing them would make
+    // a table the editor exported impossible to import back.
+    std::vector<std::string> warnings;
+    if (!readOnly.empty())
+        warnings.push_back((readOnly.size() == 1 ? "Line " : "Lines ") + LineList(readOnly) +
+                           (readOnly.size() == 1 ? " sets" : " set") +
+                           " Modify CobID while Positive Implementation is off: imported as the file holds "
+                           "it, shown read-only in the editor and used by the device image.");
+    return warnings;
 }
 
 bool CobIdForm::ExportCsvFile() {
@@ -250,13 +290,17 @@ bool CobIdForm::ImportCsvFile() {
     std::optional<std::filesystem::path> file =
         chooser_.OpenFile(kCsvFilter, workspace_.ProjectFolder(), "Import CSV");
     if (!file) return false;
-    return RunReported(prompter_, [&] {
+    std::vector<std::string> warnings;
+    const bool imported = RunReported(prompter_, [&] {
         try {
-            ImportCsv(currentTab, ReadFileBytes(*file));
+            warnings = ImportCsv(currentTab, ReadFileBytes(*file));
         } catch (const AppError& e) {
             throw AppError("The file \"" + file->string() + "\" was not imported.\n" + e.what());
         }
     });
+    for (const std::string& warning : warnings)
+        prompter_.Message(warning);
+    return imported;
 }
 
 std::optional<std::string> CobIdForm::FillRange(std::size_t t, std::size_t row, const FillSpec& fill) {

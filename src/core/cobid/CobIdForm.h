@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zantor {
 
@@ -76,12 +77,15 @@ public:
 
     // The table as comma-separated text: a header line, then every row holding anything, in order.
     std::string ExportCsv(std::size_t t) const;
-    // Replaces the table by the rows of such text, put in order from the first row. Every COB-ID must
-    // pass the editor's range check and the rows must fit the grid; else nothing changes and AppError
-    // names the first bad line.
-    void ImportCsv(std::size_t t, std::string_view text);
+    // Replaces the table by the rows of such text, put in order from the first row: original, modified
+    // and description, separated by commas or semicolons, as the text shows. A first line naming its
+    // columns (original, Original CobID, Orig_CobID, modified, replacement, ...) is no row. Every COB-ID
+    // must pass the editor's range check and the rows must fit the grid; else nothing changes and
+    // AppError names the first bad line. Returns what the user should know of an import that was
+    // made: modified COB-IDs taken while the column is read-only.
+    std::vector<std::string> ImportCsv(std::size_t t, std::string_view text);
     // "Export CSV..." and "Import CSV..." of the tab in front: the file is chosen, then written or read;
-    // a failure is reported. False when cancelled or refused.
+    // a failure is reported, so are the import's warnings. False when cancelled or refused.
     bool ExportCsvFile();
     bool ImportCsvFile();
 

@@ -46,7 +46,7 @@ std::string SpreadsheetCsvText(const CsvLines& lines) {
     return out;
 }
 
-std::vector<CsvRecord> ParseCsv(std::string_view text) {
+std::vector<CsvRecord> ParseCsv(std::string_view text, char separator) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<CsvRecord> records;
     CsvRecord record{1, {}};
@@ -85,7 +85,7 @@ std::vector<CsvRecord> ParseCsv(std::string_view text) {
             }
             atFieldStart = false;
             hasContent = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             record.fields.push_back(std::move(field));
             field.clear();
             atFieldStart = true;
@@ -104,6 +104,30 @@ std::vector<CsvRecord> ParseCsv(std::string_view text) {
     }
     endRecord();
     return records;
+}
+
+char CsvSeparator(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    bool atFieldStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ',' || c == ';') return c;
+        if (c == '"' && atFieldStart) {
+            // To the closing quote; a doubled quote stays inside.
+            for (++i; i < text.size(); ++i) {
+                if (text[i] != '"') continue;
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            atFieldStart = false;
+            continue;
+        }
+        atFieldStart = c == '\n' || c == '\r';
+    }
+    return ',';
 }
 
 void WriteCsvFile(const std::filesystem::path& file, const CsvLines& lines) {

@@ -27,8 +27,12 @@ struct CsvRecord {
 };
 
 // Reads such text: a leading UTF-8 byte-order mark is passed over, lines end with LF or CR LF, a quoted
-// field may hold commas, quotes ("") and line breaks. Empty lines are no records. Throws AppError
+// field may hold separators, quotes ("") and line breaks. Empty lines are no records. Throws AppError
 // naming the line where a quoted field is not closed.
-std::vector<CsvRecord> ParseCsv(std::string_view text);
+std::vector<CsvRecord> ParseCsv(std::string_view text, char separator = ',');
+
+// The separator the text uses: the first comma or semicolon outside a quoted field, which spreadsheet
+// programs write in locales whose decimal mark is the comma; a comma when the text has neither.
+char CsvSeparator(std::string_view text);
 
 } // namespace zantor::grid

@@ -5,6 +5,7 @@
 #include "image/DeviceImage.h"
 #include "image/ImageInspect.h"
 #include "platform/AppError.h"
+#include "project/CanopenCheck.h"
 #include "settings/PargenFile.h"
 #include "workspace/ProjectLayout.h"
 #include "xmlfile/XmlFile.h"
@@ -45,6 +46,10 @@ public:
                 }
             }
         }
+        // After the builds, whose check above runs only on a project free of errors so far: the CANopen
+        // tables do not go into the images.
+        for (Finding& f : CheckCanopenTables(files_.folder))
+            report_.findings.push_back(std::move(f));
         return std::move(report_);
     }
 

@@ -14,7 +14,7 @@ struct Finding {
 };
 
 struct CheckReport {
-    std::vector<Finding> findings; // settings first, then Can0_to_Can1, then Can1_to_Can0
+    std::vector<Finding> findings; // settings, Can0_to_Can1, Can1_to_Can0, then the CANopen tables
     bool HasErrors() const;
     bool HasWarnings() const;
 };
@@ -24,8 +24,10 @@ struct CheckReport {
 //   image, and every COB-ID cell the editor's check refuses, with the editor's message;
 // - warnings: an original COB-ID given twice in one direction (by value: 0x100 and 256 are the same),
 //   more filled rows than an image holds under CAN 2.0B, and filled rows beyond what the editor
-//   shows, which its next save would drop.
-// A project without errors is one both device images can be built from. Throws nothing.
+//   shows, which its next save would drop;
+// - then the findings of the CANopen tables (CheckCanopenTables), which the images do not hold.
+// A project without errors is one both device images can be built from, and whose CANopen tables hold
+// what the gateway can use. Throws nothing.
 CheckReport CheckProject(const std::filesystem::path& folder);
 
 } // namespace zantor
