@@ -1,5 +1,7 @@
 #include "canopen/DirectionTablesEditor.h"
 
+#include "text/IntegerText.h"
+
 namespace zantor::canopen {
 
 DirectionTablesEditor::DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser,
@@ -54,6 +56,39 @@ grid::CsvLines DirectionTablesEditor::ExportLines() const {
         }
     }
     return lines;
+}
+
+bool DirectionTablesEditor::IsExportLine(const workbook::Record& record,
+                                         const std::vector<std::string>& cells) const {
+    for (std::size_t d = 0; d < kDirectionCount; ++d) {
+        bool same = true;
+        for (std::size_t c = 0; same && c < cells.size(); ++c) {
+            const std::string cell = record.Text(SheetColumn(c));
+            if (c != flagColumn_) {
+                same = cell == cells[c];
+                continue;
+            }
+            // A spreadsheet program takes the flag field for a number: "00" comes back as 0.
+            const std::optional<std::int32_t> value = IntegerText::Parse(cell);
+            same = value && value == IntegerText::Parse(ExportedFlag(d, cells[c]));
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+bool DirectionTablesEditor::HoldsColumnNames(const workbook::Record& firstRow) {
+    std::vector<std::string> titles;
+    for (const grid::Column& column : tables_[0].schema().columns)
+        titles.push_back(column.title);
+    return IsExportLine(firstRow, titles) || !ColumnValue(firstRow, SheetColumn(flagColumn_));
+}
+
+bool DirectionTablesEditor::IsExportFiller(const workbook::Record& record) const {
+    std::vector<std::string> titles;
+    for (const grid::Column& column : tables_[0].schema().columns)
+        titles.push_back(column.title);
+    return IsExportLine(record, titles) || IsExportLine(record, std::vector<std::string>(titles.size()));
 }
 
 void DirectionTablesEditor::ClearForImport() {
