@@ -43,9 +43,7 @@ grid::CsvLines DirectionTablesEditor::ExportLines() const {
     grid::CsvLines lines;
     for (std::size_t d = 0; d < kDirectionCount; ++d) {
         const grid::Table& table = tables_[d];
-        std::vector<std::string> titles;
-        for (const grid::Column& column : table.schema().columns)
-            titles.push_back(column.title);
+        std::vector<std::string> titles = Titles();
         titles[flagColumn_] = ExportedFlag(d, titles[flagColumn_]);
         lines.push_back(std::move(titles));
         for (std::size_t r = 0; r < table.RowCount(); ++r) {
@@ -77,17 +75,19 @@ bool DirectionTablesEditor::IsExportLine(const workbook::Record& record,
     return false;
 }
 
-bool DirectionTablesEditor::HoldsColumnNames(const workbook::Record& firstRow) {
+std::vector<std::string> DirectionTablesEditor::Titles() const {
     std::vector<std::string> titles;
     for (const grid::Column& column : tables_[0].schema().columns)
         titles.push_back(column.title);
-    return IsExportLine(firstRow, titles) || !ColumnValue(firstRow, SheetColumn(flagColumn_));
+    return titles;
+}
+
+bool DirectionTablesEditor::HoldsColumnNames(const workbook::Record& firstRow) {
+    return IsExportLine(firstRow, Titles()) || !ColumnValue(firstRow, SheetColumn(flagColumn_));
 }
 
 bool DirectionTablesEditor::IsExportFiller(const workbook::Record& record) const {
-    std::vector<std::string> titles;
-    for (const grid::Column& column : tables_[0].schema().columns)
-        titles.push_back(column.title);
+    const std::vector<std::string> titles = Titles();
     return IsExportLine(record, titles) || IsExportLine(record, std::vector<std::string>(titles.size()));
 }
 

@@ -54,6 +54,8 @@ protected:
     std::size_t flagColumn_; // data column, from 0
 
 private:
+    // The column titles, the grid's title row without its number column.
+    std::vector<std::string> Titles() const;
     // True when the record's fields are those the export writes for the cells of a direction.
     bool IsExportLine(const workbook::Record& record, const std::vector<std::string>& cells) const;
 

@@ -38,11 +38,11 @@ ImportReport Import(const workbook::Record* firstRow, const std::vector<workbook
     ImportReport report;
     report.sheetFound = true;
     target.PrepareImport();
-    // False once a record stopped the import.
+    // The records after a stop are still counted, for the message.
     auto take = [&](const workbook::Record& record) {
-        if (target.IsExportFiller(record)) return true;
+        if (target.IsExportFiller(record)) return;
         ++report.records;
-        if (!report.stopReason.empty()) return false;
+        if (!report.stopReason.empty()) return;
         try {
             if (options.savedAtOnce)
                 for (std::size_t column : target.KeyColumns())
@@ -51,13 +51,11 @@ ImportReport Import(const workbook::Record* firstRow, const std::vector<workbook
         } catch (const AppError& e) {
             report.stopRow = record.sheetRow;
             report.stopReason = e.what();
-            return false;
+            return;
         }
         ++report.taken;
-        return true;
     };
     if (firstRow && !target.HoldsColumnNames(*firstRow)) take(*firstRow);
-    // The records after a stop are still counted, for the message.
     for (const workbook::Record& record : records)
         take(record);
     return report;
