@@ -305,6 +305,7 @@ TEST(CanopenTables, TheExportImportsBackIntoTheFileItCameFrom) {
             e.prompter.all.clear();
             e.chooser.fileAnswer = trip / (std::string(kind.name) + format);
             ASSERT_TRUE(e.form->Import());
+            EXPECT_EQ(e.chooser.opens.back().filter, "File EXCEL (*.xls *.xlsx *.ods *.csv)");
             EXPECT_TRUE(e.prompter.all.empty()) << e.prompter.all.front();
             EXPECT_EQ(e.form->EntryCount(), rows);
             ASSERT_TRUE(e.form->Ok());
