@@ -56,7 +56,8 @@ public:
     // The columns Save orders the entries by and so refuses as no integer, in the order it reads them;
     // an import saved at once refuses them at their sheet row instead.
     virtual std::vector<std::size_t> KeyColumns() const { return {}; }
-    // After an import: which records were passed over without stopping it; empty when none was.
+    // After an import: the records it did not take as they stood, passed over without stopping it or put
+    // into another list than they were in before; empty when there were none.
     virtual std::string SkippedRecordsMessage() const { return {}; }
 };
 
