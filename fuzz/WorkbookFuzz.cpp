@@ -1,5 +1,6 @@
-// One workbook reader on any bytes: every sheet read, and each sheet's records offered to every
-// CANopen table editor's import. Built once per reader; ZANTOR_FUZZ_READER names it, and
+// One workbook reader on any bytes: every sheet read, and each sheet offered to every CANopen table
+// editor's import, as the window and as the command line run it. Built once per reader (CsvReader: the
+// tables' own export read as a sheet); ZANTOR_FUZZ_READER names it, and
 // ZANTOR_FUZZ_ZIPPED is 1 for the readers of zip archives (.xlsx, .ods). These get a mutator that also
 // changes the parts inside the archive, since a changed byte of the archive itself rarely gets past
 // its checksums.
@@ -11,6 +12,7 @@
 #include "canopen/PdoForm.h"
 #include "canopen/SdoForm.h"
 #include "canopen/StoredPdoForm.h"
+#include "canopen/workbook/CsvSheet.h"
 #include "canopen/workbook/OdsReader.h"
 #include "canopen/workbook/XlsReader.h"
 #include "canopen/workbook/XlsxReader.h"
@@ -26,6 +28,17 @@ using namespace zantor::workbook;
 
 namespace {
 
+// A .csv file as the import reads it: one sheet of the table's name.
+class CsvReader : public WorkbookReader {
+public:
+    explicit CsvReader(std::filesystem::path file) : file_(std::move(file)) {}
+    std::vector<std::string> SheetNames() override { return {"sdo"}; }
+    Worksheet ReadSheet(const std::string& name) override { return ReadCsvSheet(file_, name); }
+
+private:
+    std::filesystem::path file_;
+};
+
 using Reader = ZANTOR_FUZZ_READER;
 constexpr bool kZipped = ZANTOR_FUZZ_ZIPPED;
 
@@ -36,12 +49,15 @@ std::unique_ptr<WorkbookReader> Open(const std::filesystem::path& file) {
         return std::make_unique<Reader>(file);
 }
 
-template <typename Form> void Import(Workspace& workspace, const std::vector<Record>& records) {
-    fuzz::SilentPorts ports;
-    Form form(workspace, ports, ports);
-    form.ClearForImport();
-    canopen::ImportRecords(records, form);
-    form.SkippedRecordsMessage();
+template <typename Form> void Import(Workspace& workspace, const Worksheet& sheet) {
+    for (bool savedAtOnce : {false, true}) {
+        fuzz::SilentPorts ports;
+        Form form(workspace, ports, ports);
+        form.BeginImport();
+        form.ClearForImport();
+        canopen::ImportSheet(sheet, form, {.savedAtOnce = savedAtOnce});
+        form.SkippedRecordsMessage();
+    }
 }
 
 } // namespace
@@ -63,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const Record& record : sheet.records)
                 if (record.cells.size() > sheet.ColumnCount())
                     fuzz::Broken("a cell beyond the sheet's width");
-            Import<SdoForm>(workspace, sheet.records);
-            Import<PdoForm>(workspace, sheet.records);
-            Import<StoredPdoForm>(workspace, sheet.records);
-            Import<EmcyForm>(workspace, sheet.records);
-            Import<EmcyWordForm>(workspace, sheet.records);
+            Import<SdoForm>(workspace, sheet);
+            Import<PdoForm>(workspace, sheet);
+            Import<StoredPdoForm>(workspace, sheet);
+            Import<EmcyForm>(workspace, sheet);
+            Import<EmcyWordForm>(workspace, sheet);
         }
     } catch (const AppError&) {
     }

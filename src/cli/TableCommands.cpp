@@ -64,14 +64,14 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
     CLI::App* importCommand = table->add_subcommand(
         "import",
         "Load the table from DIR/NAME.xml, replace it by the sheet NAME of the workbook FILE "
-        "(.xls, .xlsx or .ods), then save it as OK does. Nothing is saved when the sheet is missing "
-        "or a record cannot be taken.");
+        "(.xls, .xlsx or .ods, or the .csv that export writes), then save it as OK does. Nothing is "
+        "saved when the sheet is missing or a record cannot be taken.");
     addCommon(importCommand);
     importCommand->add_option("FILE", options->workbook, "the workbook")->required();
     importCommand->callback([options, &exitCode] {
         Session session(*options);
-        canopen::ImportReport report =
-            canopen::WorksheetImport(options->workbook, options->table, *session.editor);
+        canopen::ImportReport report = canopen::WorksheetImport(options->workbook, options->table,
+                                                                *session.editor, {.savedAtOnce = true});
         if (!report.Complete()) {
             throw AppError(canopen::ImportMessage(report, options->workbook, options->table) +
                            " The project file was not changed.");

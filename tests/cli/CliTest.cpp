@@ -230,6 +230,81 @@ TEST(Cli, TableImportAndExport) {
     EXPECT_EQ(csv.substr(0, 37), "cobid,id_dev_orig,00,posind,n_tpdo,\r\n");
 }
 
+// The road of a table through a spreadsheet program: export it, open the text, save it as a workbook, import
+// that; or import the exported text itself. Every project file is then what it was.
+TEST(Cli, EveryTableImportsBackFromItsExportAndFromTheWorkbooksSavedOfIt) {
+    const fs::path trip = kFixtures / "workbook/round_trip";
+    for (const std::string table : {"sdo", "rpdodef", "sdopdo", "emcydef", "emcyword"}) {
+        SCOPED_TRACE(table);
+        TempDir dir;
+        fs::copy(trip / "project", dir / "P");
+        RunResult r = RunCli(dir, "table export --project P --table " + table);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadText(dir / "P" / (table + ".csv")), ReadText(trip / (table + ".csv")));
+        fs::remove(dir / "P" / (table + ".csv"));
+        const std::string sample = ReadText(trip / "project" / (table + ".xml"));
+        std::size_t entries = 0;
+        for (std::size_t at = sample.find("<row "); at != std::string::npos;
+             at = sample.find("<row ", at + 1))
+            ++entries;
+        for (const char* format : {".csv", ".xls", ".xlsx", ".ods"}) {
+            SCOPED_TRACE(format);
+            // Without its file the table starts empty, so only the import can bring the entries back.
+            fs::remove(dir / "P" / (table + ".xml"));
+            r = RunCli(dir, "table import --project P --table " + table + " '" +
+                                (trip / (table + format)).string() + "'");
+            // Saved either way; the check after the save warns of the empty poscomp kept on purpose and of
+            // the PDO cobids that a project without pargen.xml cannot range-check.
+            EXPECT_EQ(r.exitCode, table == "rpdodef" || table == "sdopdo" ? 2 : 0) << r.err;
+            EXPECT_EQ(r.out, std::to_string(entries) + " records taken\n");
+            EXPECT_EQ(Listing(dir / "P"), Listing(trip / "project"));
+            for (const auto& file : fs::directory_iterator(trip / "project"))
+                EXPECT_EQ(ReadText(dir / "P" / file.path().filename()), ReadText(file.path()))
+                    << file.path().filename();
+        }
+    }
+}
+
+// The command line saves at once, so a record whose key the save would refuse stops the import, named by
+// its sheet row; the project stays as it was.
+TEST(Cli, AKeyTheSaveWouldRefuseStopsTheImportAtItsSheetRow) {
+    const std::string emcyEntry = ",0,0,0,0,0,0,0,0,0,0,32,\r\n";
+    struct Case {
+        const char* table;
+        std::string csv;
+        std::string err;
+    } const cases[] = {
+        {"rpdodef",
+         "cobid,id_dev_orig,00,posind,n_tpdo,\r\n0x181,1,01,0,0,\r\n,,00,,,\r\n,1,01,0,0,\r\n0x182,1,01,0,0,"
+         "\r\n",
+         "The import stopped at sheet row 4: Column 1 is empty; it needs an integer. 1 of 3 records were "
+         "taken."},
+        {"emcydef", "5" + emcyEntry + "node7" + emcyEntry,
+         "The import stopped at sheet row 2: Column 1: 'node7' is not a valid integer value. 1 of 2 records "
+         "were taken."},
+        {"sdopdo", "0x3000,1,1,0,\r\n0x3001,x,1,0,\r\n",
+         "The import stopped at sheet row 2: Column 2: 'x' is not a valid integer value. 1 of 2 records were "
+         "taken."},
+        {"emcyword", "0x2000,1,d,0,\r\n",
+         "The import stopped at sheet row 1: Column 3: 'd' is not a valid integer value. 0 of 1 records were "
+         "taken."},
+        {"emcyword", "index_addrm,subindex,extdata,devid,\r\n0x2000,1,0,,\r\n",
+         "The import stopped at sheet row 2: Column 4 is empty; it needs an integer. 0 of 1 records were "
+         "taken."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        TempDir dir;
+        fs::copy(kFixtures / "workbook/round_trip/project", dir / "P");
+        WriteText(dir / "in.csv", c.csv);
+        RunResult r = RunCli(dir, std::string("table import --project P --table ") + c.table + " in.csv");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err + " The project file was not changed.\n");
+        for (const auto& file : fs::directory_iterator(kFixtures / "workbook/round_trip/project"))
+            EXPECT_EQ(ReadText(dir / "P" / file.path().filename()), ReadText(file.path()));
+    }
+}
+
 TEST(Cli, ImportingPdosKeepsEveryStoredEntryWithItsPdoOrChangesNothing) {
     const std::string workbook = (kFixtures / "workbook/sdo_pdo_import.xlsx").string();
     auto pdo = [](const char* cobid, const char* enBypass) {

@@ -248,6 +248,8 @@ TEST(CanopenTables, AnImportThatCannotBeginIsSaidAndChangesNothing) {
         {"a file that is no workbook", folder / "not_a_workbook.xls", "Cannot read the workbook <book>: "},
         {"a workbook the reader cannot open", folder / "directory_outside_file.xls",
          "Cannot read the workbook <book>: "},
+        {"a .csv whose quoted field is not closed", folder / "quote_not_closed.csv",
+         "Cannot read the workbook <book>: Line 2: a quoted field is not closed"},
         {"a cancelled dialog", std::nullopt, ""},
     };
     for (const canopen::TableKind& kind : canopen::Tables()) {
@@ -272,6 +274,45 @@ TEST(CanopenTables, AnImportThatCannotBeginIsSaidAndChangesNothing) {
             EXPECT_EQ(e.form->EntryCount(), 3u);
             ASSERT_TRUE(e.form->Ok());
             EXPECT_EQ(ReadText(e.file()), saved);
+        }
+    }
+}
+
+// A table's export, taken as it is or opened in a spreadsheet program and saved in each of its formats,
+// imports back into the very file it was exported from.
+TEST(CanopenTables, TheExportImportsBackIntoTheFileItCameFrom) {
+    const std::filesystem::path trip = std::filesystem::path(ZANTOR_FIXTURES) / "workbook/round_trip";
+    for (const canopen::TableKind& kind : canopen::Tables()) {
+        RegistryEditor e(kind);
+        for (const auto& file : std::filesystem::directory_iterator(trip / "project"))
+            std::filesystem::copy_file(file.path(), e.File(file.path().filename().string()));
+        const std::string sample = ReadText(e.file());
+        std::size_t rows = 0;
+        for (std::size_t at = sample.find("<row "); at != std::string::npos;
+             at = sample.find("<row ", at + 1))
+            ++rows;
+        e.form->Load();
+        e.form->Export();
+        EXPECT_EQ(ReadText(canopen::ExportFile(e.dir.path(), kind.name)),
+                  ReadText(trip / (std::string(kind.name) + ".csv")))
+            << kind.name << ": the export the fixtures were made from";
+        for (const char* format : {".csv", ".xls", ".xlsx", ".ods"}) {
+            SCOPED_TRACE(std::string(kind.name) + format);
+            // The editor starts empty, so only the import can bring the entries back.
+            WriteText(e.file(), "<" + std::string(kind.name) + "/>");
+            e.form->Load();
+            WriteText(e.file(), sample);
+            e.prompter.all.clear();
+            e.chooser.fileAnswer = trip / (std::string(kind.name) + format);
+            ASSERT_TRUE(e.form->Import());
+            EXPECT_EQ(e.chooser.opens.back().filter, "File EXCEL (*.xls *.xlsx *.ods *.csv)");
+            EXPECT_TRUE(e.prompter.all.empty()) << e.prompter.all.front();
+            EXPECT_EQ(e.form->EntryCount(), rows);
+            ASSERT_TRUE(e.form->Ok());
+            EXPECT_EQ(ReadText(e.file()), sample);
+            for (const auto& file : std::filesystem::directory_iterator(trip / "project"))
+                EXPECT_EQ(ReadText(e.File(file.path().filename().string())), ReadText(file.path()))
+                    << file.path().filename();
         }
     }
 }

@@ -117,6 +117,37 @@ TEST(PdoForm, ImportReadsTheDirectionFromColumnThreeInTheWorksheetSense) {
     EXPECT_TRUE(f.form.table(1).RowIsEmpty(2));
 }
 
+// A spreadsheet program gives the export's flag field "00" back as 0, so the title lines and the lines of
+// empty grid rows are known by the flag's value.
+TEST(PdoForm, ImportPassesOverTheExportsTitleAndBlankLinesAsASpreadsheetGivesThem) {
+    Fixture f;
+    f.form.Load();
+    const workbook::Worksheet sheet{"rpdodef",
+                                    {"cobid", "id_dev_orig", "0", "posind", "n_tpdo"},
+                                    {
+                                        {2, 5, {"0x181", "1", "1", "0", "1"}},
+                                        {3, 5, {std::nullopt, std::nullopt, "0"}},
+                                        {4, 5, {"cobid", "id_dev_orig", "10", "posind", "n_tpdo"}},
+                                        {5, 5, {std::nullopt, std::nullopt, "10"}},
+                                        {6, 5, {std::nullopt, "2", "10"}}, // an entry without its cobid
+                                    }};
+    const canopen::ImportReport report = canopen::ImportSheet(sheet, f.form);
+    EXPECT_EQ(report.records, 2u);
+    EXPECT_EQ(report.taken, 2u);
+    EXPECT_EQ(f.GridRow(0, 0), (std::vector<std::string>{"0x181", "1", "1", "0", "1"}));
+    EXPECT_TRUE(f.form.table(0).RowIsEmpty(1));
+    EXPECT_EQ(f.GridRow(1, 0), (std::vector<std::string>{"", "2", "0", "", ""}));
+    EXPECT_TRUE(f.form.table(1).RowIsEmpty(1));
+
+    // Saved at once, that entry stops the import at its sheet row rather than the save at a grid row.
+    f.form.ClearForImport();
+    const canopen::ImportReport atOnce = canopen::ImportSheet(sheet, f.form, {.savedAtOnce = true});
+    EXPECT_EQ(
+        canopen::ImportMessage(atOnce, "rpdodef.xlsx", "rpdodef"),
+        "The import stopped at sheet row 6: Column 1 is empty; it needs an integer. 1 of 2 records were "
+        "taken.");
+}
+
 TEST(PdoForm, AWorkbookImportsAlikeAsXlsAndXlsx) {
     for (const char* name : {"sdo_pdo_import.xls", "sdo_pdo_import.xlsx"}) {
         SCOPED_TRACE(name);

@@ -135,6 +135,48 @@ TEST(SdoForm, ImportPutsEachRecordIntoItsDirection) {
     EXPECT_TRUE(f.form.table(0).RowIsEmpty(2));
 }
 
+// What the export writes besides the entries is passed over wherever it stands; a row holding anything
+// more is an entry, and so is row 1 when it reads as one.
+TEST(SdoForm, ImportPassesOverTheExportsTitleLinesAndBlankRowsOnly) {
+    const std::vector<std::string> title = {"1",     "Index",    "Subindex", "devID",
+                                            "Index", "Subindex", "nbyte",    "mnemonico"};
+    std::vector<std::optional<std::string>> notTitle(title.begin(), title.end());
+    notTitle[7] = "note";
+    workbook::Worksheet sheet{"sdo",
+                              {"17", "0x2000", "1"},
+                              {
+                                  Record(2, {title.begin(), title.end()}),
+                                  Record(3, {"0"}),
+                                  Record(4, {"1"}),
+                                  Record(5, {"16"}),
+                                  Record(6, {"0", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                             std::nullopt, std::nullopt, "m"}),
+                                  Record(7, notTitle),
+                              }};
+    struct Case {
+        std::vector<std::string> firstRow;
+        std::size_t entries;
+    } const cases[] = {
+        {{"17", "0x2000", "1"}, 4},
+        {{"0", "Index", "Subindex", "devID", "Index", "Subindex", "nbyte", "mnemonico"}, 3},
+        {{"conf", "IndexA"}, 3},
+        {{}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstRow.empty() ? "" : c.firstRow[0]);
+        Fixture f;
+        f.form.Load();
+        sheet.columnNames = c.firstRow;
+        const canopen::ImportReport report = canopen::ImportSheet(sheet, f.form);
+        EXPECT_TRUE(report.Complete());
+        EXPECT_EQ(report.records, c.entries);
+        EXPECT_EQ(f.form.EntryCount(), c.entries);
+        EXPECT_EQ(f.GridRow(0, 0), (std::vector<std::string>{"1", "", "", "", "", "", "", ""}));
+        EXPECT_EQ(f.GridRow(0, 1)[7], "m");
+        EXPECT_EQ(f.GridRow(1, 0)[7], c.entries == 4 ? "" : "note");
+    }
+}
+
 TEST(SdoForm, AWorkbookImportsAlikeAsXlsAndXlsx) {
     for (const char* name : {"sdo_pdo_import.xls", "sdo_pdo_import.xlsx"}) {
         SCOPED_TRACE(name);

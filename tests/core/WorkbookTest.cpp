@@ -139,6 +139,41 @@ TEST(Workbook, ReadWorksheetTakesTheSheetOfTheTableOrNone) {
     EXPECT_EQ(ReadWorksheet(kFixtures / "no_sdo_sheet.xls", "sdo"), std::nullopt);
 }
 
+// A table's export read back without a spreadsheet program: one sheet of the table's name, a row per
+// line as a spreadsheet opens it, so that a message names the row the user sees.
+TEST(Workbook, ACsvFileIsOneSheetOfTheTablesName) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown; // Show() of the sheet, or the error's text after the file's name
+    } const cases[] = {
+        {"the export: every field followed by a comma, CR LF", "0,Index,mnemonico,\r\n17,0x2000,\"a,b\",\r\n",
+         "3 wide: 0|Index|mnemonico\n2: 17|0x2000|a,b\n"},
+        {"a quoted line break starts no row; an empty line is an empty row",
+         "0,\"two\r\nlines\",\r\n1,x,\r\n\r\n2,,y,\r\n", "3 wide: 0|two\r\nlines|\n2: 1|x\n3: \n4: 2|~|y\n"},
+        {"quotes, a byte-order mark and LF line ends", "\xEF\xBB\xBF\"say \"\"on\"\"\",,\n , 5\n",
+         "2 wide: say \"on\"|\n2:  | 5\n"},
+        {"an empty file", "", "0 wide: \n"},
+        {"a quoted field not closed", "a\r\n\"b,\r\nc\r\n", ": Line 2: a quoted field is not closed"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / "emcydef.CSV";
+        WriteText(file, c.text);
+        try {
+            const std::optional<Worksheet> sheet = ReadWorksheet(file, "emcydef");
+            ASSERT_TRUE(sheet);
+            EXPECT_EQ(sheet->name, "emcydef");
+            EXPECT_EQ(Show(*sheet), c.shown);
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.what(), "Cannot read the workbook " + file.string() + c.shown);
+        }
+    }
+    // Only the name makes a file comma-separated text.
+    EXPECT_THROW(ReadWorksheet(kFixtures / "not_a_workbook.xls", "sdo"), AppError);
+}
+
 TEST(Workbook, RecordCellsByColumnFromOne) {
     const Record record{7, 4, {"a", Null, ""}};
     struct Case {

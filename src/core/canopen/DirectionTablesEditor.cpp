@@ -1,5 +1,7 @@
 #include "canopen/DirectionTablesEditor.h"
 
+#include "text/IntegerText.h"
+
 namespace zantor::canopen {
 
 DirectionTablesEditor::DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser,
@@ -41,9 +43,7 @@ grid::CsvLines DirectionTablesEditor::ExportLines() const {
     grid::CsvLines lines;
     for (std::size_t d = 0; d < kDirectionCount; ++d) {
         const grid::Table& table = tables_[d];
-        std::vector<std::string> titles;
-        for (const grid::Column& column : table.schema().columns)
-            titles.push_back(column.title);
+        std::vector<std::string> titles = Titles();
         titles[flagColumn_] = ExportedFlag(d, titles[flagColumn_]);
         lines.push_back(std::move(titles));
         for (std::size_t r = 0; r < table.RowCount(); ++r) {
@@ -54,6 +54,41 @@ grid::CsvLines DirectionTablesEditor::ExportLines() const {
         }
     }
     return lines;
+}
+
+bool DirectionTablesEditor::IsExportLine(const workbook::Record& record,
+                                         const std::vector<std::string>& cells) const {
+    for (std::size_t d = 0; d < kDirectionCount; ++d) {
+        bool same = true;
+        for (std::size_t c = 0; same && c < cells.size(); ++c) {
+            const std::string cell = record.Text(SheetColumn(c));
+            if (c != flagColumn_) {
+                same = cell == cells[c];
+                continue;
+            }
+            // A spreadsheet program takes the flag field for a number: "00" comes back as 0.
+            const std::optional<std::int32_t> value = IntegerText::Parse(cell);
+            same = value && value == IntegerText::Parse(ExportedFlag(d, cells[c]));
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> DirectionTablesEditor::Titles() const {
+    std::vector<std::string> titles;
+    for (const grid::Column& column : tables_[0].schema().columns)
+        titles.push_back(column.title);
+    return titles;
+}
+
+bool DirectionTablesEditor::HoldsColumnNames(const workbook::Record& firstRow) {
+    return IsExportLine(firstRow, Titles()) || !ColumnValue(firstRow, SheetColumn(flagColumn_));
+}
+
+bool DirectionTablesEditor::IsExportFiller(const workbook::Record& record) const {
+    const std::vector<std::string> titles = Titles();
+    return IsExportLine(record, titles) || IsExportLine(record, std::vector<std::string>(titles.size()));
 }
 
 void DirectionTablesEditor::ClearForImport() {

@@ -24,6 +24,12 @@ public:
     grid::CsvLines ExportLines() const override;
 
     void ClearForImport() override;
+    // Row 1 holds column names when it is one of the export's title lines or its flag column holds no
+    // integer.
+    bool HoldsColumnNames(const workbook::Record& firstRow) override;
+    // The export's title line of each grid, and the line it writes for an empty grid row: the flag
+    // column's field for an empty cell, every other field empty.
+    bool IsExportFiller(const workbook::Record& record) const override;
     // The filled rows of both grids.
     std::size_t EntryCount() const override;
 
@@ -42,10 +48,17 @@ protected:
     void Append(std::size_t direction, std::span<const std::string> cells);
     // Every row that holds anything, wherever it stands, in grid order.
     std::vector<std::size_t> FilledRows(std::size_t direction) const;
+    // The sheet column of a data column, counted from 0: the import reads the grid's columns in order.
+    static std::size_t SheetColumn(std::size_t column) { return column + 1; }
 
     std::size_t flagColumn_; // data column, from 0
 
 private:
+    // The column titles, the grid's title row without its number column.
+    std::vector<std::string> Titles() const;
+    // True when the record's fields are those the export writes for the cells of a direction.
+    bool IsExportLine(const workbook::Record& record, const std::vector<std::string>& cells) const;
+
     std::array<grid::Table, kDirectionCount> tables_;
     std::array<std::size_t, kDirectionCount> filled_{};
     std::size_t entryRows_;

@@ -90,6 +90,10 @@ void EmcyForm::TakeRecord(const workbook::Record& record) {
     pages_[decoded.list].entries.push_back(std::move(entry));
 }
 
+bool EmcyForm::HoldsColumnNames(const workbook::Record& firstRow) {
+    return !canopen::ColumnValue(firstRow, TClEmcy::TextCount + 1);
+}
+
 void EmcyForm::SelectFirstEntries() {
     for (std::size_t list = 0; list < kListCount; ++list)
         if (!pages_[list].entries.empty()) Select(list, 0);

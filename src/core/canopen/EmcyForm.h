@@ -96,6 +96,9 @@ public:
 
     void ClearForImport() override;
     void TakeRecord(const workbook::Record& record) override;
+    // Row 1 holds column names when its bypass_set column holds no integer; the export has no title line.
+    bool HoldsColumnNames(const workbook::Record& firstRow) override;
+    std::vector<std::size_t> KeyColumns() const override { return {1}; }
     // After a load or an import: the first entry of each non-empty list is selected and shown.
     void SelectFirstEntries();
 

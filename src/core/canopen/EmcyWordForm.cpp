@@ -10,8 +10,9 @@ namespace zantor {
 
 namespace {
 
-// The column of extdata in the import, and the number of columns a record carries.
+// The column of extdata in the import (devid's in the export), and the number of columns a record carries.
 constexpr std::size_t kExtdataColumn = 3;
+constexpr std::size_t kExportListColumn = 4;
 constexpr std::size_t kAttributeCount = 4 + 3 * TClWEmcy::kBitCount;
 
 // "Rows 3, 5 <where> belong to neither list <why> and <plural>", with <singular> for one row.
@@ -26,6 +27,11 @@ std::string PassedOverText(const std::vector<std::size_t>& rows, const std::stri
            (one ? singular : plural);
 }
 
+// A word as the import compares it with the words held before.
+std::array<std::string, 3> Key(const TClWEmcy& word) {
+    return {word.index_addrm, word.subindex, word.devid};
+}
+
 } // namespace
 
 EmcyWordForm::EmcyWordForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
@@ -34,6 +40,7 @@ EmcyWordForm::EmcyWordForm(Workspace& workspace, Prompter& prompter, Chooser& ch
 void EmcyWordForm::ClearAll() {
     pages_ = {};
     skippedRecords_.clear();
+    movedRecords_.clear();
 }
 
 void EmcyWordForm::Append(std::size_t list, TClWEmcy word, std::string label) {
@@ -104,26 +111,62 @@ grid::CsvLines EmcyWordForm::ExportLines() const {
 }
 
 std::string EmcyWordForm::SkippedRecordsMessage() const {
-    if (skippedRecords_.empty()) return {};
-    return PassedOverText(skippedRecords_, "Sheet row", std::string("of \"") + kTableName + "\"",
-                          "(column 3 is neither 0 nor 1)", "was not imported.", "were not imported.");
+    const std::string sheet = std::string("of \"") + kTableName + "\"";
+    std::string text;
+    if (!skippedRecords_.empty())
+        text =
+            PassedOverText(skippedRecords_, "Sheet row", sheet,
+                           exportOrder_ ? "(column 4 is neither 0 nor 1)" : "(column 3 is neither 0 nor 1)",
+                           "was not imported.", "were not imported.");
+    if (!movedRecords_.empty()) {
+        const bool one = movedRecords_.size() == 1;
+        text += std::string(text.empty() ? "" : "\n") + (one ? "Sheet row " : "Sheet rows ");
+        for (std::size_t i = 0; i < movedRecords_.size(); ++i)
+            text += (i ? ", " : "") + std::to_string(movedRecords_[i]);
+        text += " " + sheet + (one ? " holds a word that was" : " hold words that were") +
+                " in list Can1 before the import and went into Can0: the export writes 0 in column 4 for "
+                "words of either list. Set column 4 to 1 for the words of Can1 and import again.";
+    }
+    return text;
+}
+
+void EmcyWordForm::BeginImport() {
+    skippedRecords_.clear();
+    movedRecords_.clear();
+    can1Before_.clear();
+    for (const TClWEmcy& word : pages_[1].words)
+        can1Before_.insert(Key(word));
 }
 
 void EmcyWordForm::ClearForImport() {
     ClearAll();
 }
 
+bool EmcyWordForm::HoldsColumnNames(const workbook::Record& firstRow) {
+    exportOrder_ = canopen::ColumnValue(firstRow, kExportListColumn).has_value();
+    return !exportOrder_;
+}
+
+std::vector<std::size_t> EmcyWordForm::KeyColumns() const {
+    // devid, index_addrm, subindex: the order Save reads them in.
+    return {exportOrder_ ? kExtdataColumn : kExportListColumn, 1, 2};
+}
+
 void EmcyWordForm::TakeRecord(const workbook::Record& record) {
-    const std::int32_t list = canopen::ColumnInteger(record, kExtdataColumn);
+    const std::int32_t list =
+        canopen::ColumnInteger(record, exportOrder_ ? kExportListColumn : kExtdataColumn);
     std::vector<std::string> values(kAttributeCount);
     for (std::size_t c = 0; c < kAttributeCount; ++c)
         values[c] = canopen::ColumnText(record, c + 1);
-    if (list == 0 || list == 1) {
-        Append(std::size_t(list), canopen::WordFromValues(values),
-               std::to_string(pages_[std::size_t(list)].words.size()));
-    } else {
+    if (exportOrder_) std::swap(values[kExtdataColumn - 1], values[kExtdataColumn]);
+    if (list != 0 && list != 1) {
         skippedRecords_.push_back(record.sheetRow);
+        return;
     }
+    TClWEmcy word = canopen::WordFromValues(values);
+    if (exportOrder_ && list == 0 && can1Before_.contains(Key(word)))
+        movedRecords_.push_back(record.sheetRow);
+    Append(std::size_t(list), std::move(word), std::to_string(pages_[std::size_t(list)].words.size()));
 }
 
 std::string EmcyWordForm::NodeLabel(std::size_t list, std::size_t node) const {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,12 +73,18 @@ public:
     std::size_t EntryCount() const override;
     grid::CsvLines ExportLines() const override;
 
-    void BeginImport() override { skippedRecords_.clear(); }
+    void BeginImport() override;
     void ClearForImport() override;
+    void PrepareImport() override { exportOrder_ = false; }
+    // Row 1 holds column names when column 4 holds no integer. A sheet without them is the export's, whose
+    // columns 3 and 4 hold devid and the list (the export writes 0 there for words of either list); a
+    // sheet with them has the list in column 3 and devid in column 4.
+    bool HoldsColumnNames(const workbook::Record& firstRow) override;
     void TakeRecord(const workbook::Record& record) override;
+    std::vector<std::size_t> KeyColumns() const override;
 
     // What "Import" tells of the sheet rows the last import passed over, their list being neither 0
-    // nor 1; empty when none was.
+    // nor 1, and of words it put into Can0 that were in Can1 before; empty when there were none.
     std::string SkippedRecordsMessage() const override;
 
     // The label of a tree node: "W" + number for a word node, "Bit" + n for the node of bit n.
@@ -113,6 +120,12 @@ private:
     std::array<Page, kListCount> pages_;
     // Words of neither list are never saved, so the sheet rows passed over by the last import are told.
     std::vector<std::size_t> skippedRecords_;
+    // The sheet of the import under way is in the export's column order.
+    bool exportOrder_ = false;
+    // The export does not tell the lists apart, so a word of Can1 comes back into Can0 unless the sheet
+    // says otherwise: the keys of Can1 before the import, and the sheet rows that moved one into Can0.
+    std::set<std::array<std::string, 3>> can1Before_;
+    std::vector<std::size_t> movedRecords_;
 };
 
 } // namespace zantor

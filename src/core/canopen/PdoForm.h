@@ -40,6 +40,7 @@ public:
     bool Save() override;
 
     void TakeRecord(const workbook::Record& record) override;
+    std::vector<std::size_t> KeyColumns() const override { return {1}; }
 
 private:
     // The PDOs in the order Save writes them.

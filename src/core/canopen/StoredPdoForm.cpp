@@ -224,6 +224,10 @@ void StoredPdoForm::TakeRecord(const workbook::Record& record) {
         skippedRecords_.push_back({record.sheetRow, nrpdo});
 }
 
+bool StoredPdoForm::HoldsColumnNames(const workbook::Record& firstRow) {
+    return !canopen::ColumnValue(firstRow, 3);
+}
+
 bool StoredPdoForm::ValidateStoredSdo(std::size_t side, const std::string& index, const std::string& subindex,
                                       int pdoPosition, int entryPosition) {
     const std::string page = Quoted(kPageCaptions[side]);

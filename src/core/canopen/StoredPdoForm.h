@@ -133,6 +133,9 @@ public:
     void ClearForImport() override;
     void PrepareImport() override;
     void TakeRecord(const workbook::Record& record) override;
+    // Row 1 holds column names when its nrpdo column holds no integer; the export has no title line.
+    bool HoldsColumnNames(const workbook::Record& firstRow) override;
+    std::vector<std::size_t> KeyColumns() const override { return {1, 2}; }
 
 private:
     struct Dropped {

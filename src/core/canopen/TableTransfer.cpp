@@ -9,7 +9,6 @@
 namespace zantor::canopen {
 
 std::string ColumnText(const workbook::Record& record, std::size_t column) {
-    if (!record.Has(column)) throw AppError("The sheet has no column " + std::to_string(column));
     std::string text = record.Text(column);
     // Caught here, at its cell, rather than when the table file is written long after.
     if (const std::optional<xml::Uncarried> found = xml::FindUncarried(text))
@@ -19,6 +18,7 @@ std::string ColumnText(const workbook::Record& record, std::size_t column) {
 }
 
 std::int32_t ColumnInteger(const workbook::Record& record, std::size_t column) {
+    if (!record.Has(column)) throw AppError("The sheet has no column " + std::to_string(column));
     const std::string text = ColumnText(record, column);
     if (text.empty()) throw AppError("Column " + std::to_string(column) + " is empty; it needs an integer");
     std::optional<std::int32_t> value = IntegerText::Parse(text);
@@ -26,33 +26,73 @@ std::int32_t ColumnInteger(const workbook::Record& record, std::size_t column) {
     return *value;
 }
 
-ImportReport ImportRecords(const std::vector<workbook::Record>& records, ImportTarget& target) {
+std::optional<std::int32_t> ColumnValue(const workbook::Record& record, std::size_t column) {
+    const std::optional<std::string> cell = record.Cell(column);
+    return cell ? IntegerText::Parse(*cell) : std::nullopt;
+}
+
+namespace {
+
+ImportReport Import(const workbook::Record* firstRow, const std::vector<workbook::Record>& records,
+                    ImportTarget& target, const ImportOptions& options) {
     ImportReport report;
     report.sheetFound = true;
-    report.records = records.size();
     target.PrepareImport();
-    for (const workbook::Record& record : records) {
+    // The records after a stop are still counted, for the message.
+    auto take = [&](const workbook::Record& record) {
+        if (target.IsExportFiller(record)) return;
+        ++report.records;
+        if (!report.stopReason.empty()) return;
         try {
+            if (options.savedAtOnce)
+                for (std::size_t column : target.KeyColumns())
+                    ColumnInteger(record, column);
             target.TakeRecord(record);
         } catch (const AppError& e) {
             report.stopRow = record.sheetRow;
             report.stopReason = e.what();
-            break;
+            return;
         }
         ++report.taken;
-    }
+    };
+    if (firstRow && !target.HoldsColumnNames(*firstRow)) take(*firstRow);
+    for (const workbook::Record& record : records)
+        take(record);
     return report;
 }
 
+// Row 1 as a record: the column names as the cells they were.
+workbook::Record FirstRow(const workbook::Worksheet& sheet) {
+    workbook::Record row{1, sheet.ColumnCount(), {}};
+    for (const std::string& name : sheet.columnNames)
+        row.cells.push_back(name.empty() ? std::nullopt : std::optional<std::string>(name));
+    while (!row.cells.empty() && !row.cells.back())
+        row.cells.pop_back();
+    return row;
+}
+
+} // namespace
+
+ImportReport ImportRecords(const std::vector<workbook::Record>& records, ImportTarget& target,
+                           const ImportOptions& options) {
+    return Import(nullptr, records, target, options);
+}
+
+ImportReport ImportSheet(const workbook::Worksheet& sheet, ImportTarget& target,
+                         const ImportOptions& options) {
+    const workbook::Record firstRow = FirstRow(sheet);
+    return Import(&firstRow, sheet.records, target, options);
+}
+
 ImportReport WorksheetImport(const std::filesystem::path& workbook, std::string_view tableName,
-                             ImportTarget& target) {
+                             ImportTarget& target, const ImportOptions& options) {
     target.BeginImport();
     // The workbook is read whole before anything is cleared, so a file that cannot be read or has no
     // such sheet leaves the editor as it was.
     std::optional<workbook::Worksheet> sheet = workbook::ReadWorksheet(workbook, tableName);
     if (!sheet) return {};
     target.ClearForImport();
-    return ImportRecords(sheet->records, target);
+    return ImportSheet(*sheet, target, options);
 }
 
 bool ImportFromWorkbook(Chooser& chooser, Prompter& prompter, const std::filesystem::path& startFolder,

@@ -1,5 +1,6 @@
 #include "canopen/workbook/Workbook.h"
 
+#include "canopen/workbook/CsvSheet.h"
 #include "canopen/workbook/OdsReader.h"
 #include "canopen/workbook/SheetBuilder.h"
 #include "canopen/workbook/XlsReader.h"
@@ -58,6 +59,7 @@ std::optional<std::string> FindSheetName(const std::vector<std::string>& sheetNa
 }
 
 std::optional<Worksheet> ReadWorksheet(const std::filesystem::path& file, std::string_view tableName) {
+    if (IsCsvFile(file)) return ReadCsvSheet(file, std::string(tableName));
     const std::unique_ptr<WorkbookReader> reader = OpenWorkbook(file);
     const std::optional<std::string> name = FindSheetName(reader->SheetNames(), tableName);
     if (!name) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Reads one worksheet of a spreadsheet workbook (.xls, .xlsx or .ods) as rows of cell texts, for the
-// table editors' import.
+// Reads one worksheet of a spreadsheet workbook (.xls, .xlsx or .ods, or comma-separated text) as rows of
+// cell texts, for the table editors' import.
 
 #include <cstddef>
 #include <filesystem>
@@ -65,11 +65,12 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const std::filesystem::path& file);
 std::optional<std::string> FindSheetName(const std::vector<std::string>& sheetNames,
                                          std::string_view tableName);
 
-// The table's worksheet, or nullopt when the workbook has none of that name.
+// The table's worksheet, or nullopt when the workbook has none of that name. A file named .csv is read
+// as comma-separated text holding that sheet alone, as the tables' export writes it.
 std::optional<Worksheet> ReadWorksheet(const std::filesystem::path& file, std::string_view tableName);
 
-// The file-open dialog's filter for workbooks.
-inline constexpr const char* kOpenFilter = "File EXCEL (*.xls *.xlsx *.ods)";
+// The file-open dialog's filter for workbooks, and the tables' own export.
+inline constexpr const char* kOpenFilter = "File EXCEL (*.xls *.xlsx *.ods *.csv)";
 
 // A sheet beyond these is refused with an error rather than read, whatever the file claims.
 inline constexpr std::size_t kMaxRows = 1048576;
