@@ -289,7 +289,7 @@ TEST(EmcyWordForm, DeleteAndModifyNeedTheirKindOfNode) {
     EXPECT_TRUE(f.prompter.all.empty());
 }
 
-TEST(EmcyWordForm, ExportWritesFiftyTwoValuesWithZeroFourth) {
+TEST(EmcyWordForm, ExportWritesFiftyTwoValuesWithTheListFourth) {
     Fixture f;
     ASSERT_TRUE(f.Add(1, "0x2001", "2", "6"));
     ASSERT_TRUE(f.Add(0, "0x2000", "1", "5"));
@@ -297,7 +297,7 @@ TEST(EmcyWordForm, ExportWritesFiftyTwoValuesWithZeroFourth) {
     f.form.Export();
     const std::string empties(48, ',');
     EXPECT_EQ(test::ReadText(f.dir / "emcyword.csv"),
-              "0x2000,1,5,0," + empties + "\r\n" + "0x2001,2,6,0," + std::string(45, ',') + "a,b,c,\r\n");
+              "0x2000,1,5,0," + empties + "\r\n" + "0x2001,2,6,1," + std::string(45, ',') + "a,b,c,\r\n");
     EmcyWordForm empty(f.workspace, f.prompter, f.chooser);
     empty.Export();
     EXPECT_EQ(test::ReadText(f.dir / "emcyword.csv"), "");
@@ -329,8 +329,8 @@ TEST(EmcyWordForm, ImportTakesTheSelectorFromColumnThreeAndNamesTheRowWhereItSto
               "imported.");
 }
 
-// The export writes devid third and 0 fourth whatever the list, and no column names; the import reads such
-// a sheet in that order, column 4 naming the list, and tells of the words of Can1 that went into Can0.
+// The export writes devid third and the list fourth, and no column names; the import reads such a sheet
+// in that order, column 4 naming the list, and tells of the words of Can1 that a sheet put into Can0.
 TEST(EmcyWordForm, TheExportImportsBackAndTellsOfWordsOfCan1ThatWentIntoCan0) {
     Fixture f;
     ASSERT_TRUE(f.Add(0, "0x2000", "1", "5"));
@@ -340,21 +340,21 @@ TEST(EmcyWordForm, TheExportImportsBackAndTellsOfWordsOfCan1ThatWentIntoCan0) {
     const std::string exported = test::ReadText(f.dir / "emcyword.csv");
     f.chooser.fileAnswer = f.dir / "emcyword.csv";
     ASSERT_TRUE(f.form.Import());
-    EXPECT_EQ(
-        f.prompter.all,
-        std::vector<std::string>{
-            "Sheet row 2 of \"emcyword\" holds a word that was in list Can1 before the import and went "
-            "into Can0: the export writes 0 in column 4 for words of either list. Set column 4 to 1 for "
-            "the words of Can1 and import again."});
-    EXPECT_EQ(f.Devids(0), (std::vector<std::string>{"0x2000/1/5", "0x2001/2/6"}));
-    EXPECT_EQ(f.form.page(0).words[1].bits[2], (ClEbm{"a", "b", "c"}));
+    EXPECT_EQ(f.prompter.all, std::vector<std::string>{});
+    EXPECT_EQ(f.Devids(0), std::vector<std::string>{"0x2000/1/5"});
+    EXPECT_EQ(f.Devids(1), std::vector<std::string>{"0x2001/2/6"});
+    EXPECT_EQ(f.form.page(1).words[0].bits[2], (ClEbm{"a", "b", "c"}));
 
     struct Case {
         const char* list; // column 4 of the Can1 word
         std::vector<std::string> can0, can1;
         std::string told;
     } const cases[] = {
-        {"1", {"0x2000/1/5"}, {"0x2001/2/6"}, ""},
+        {"0",
+         {"0x2000/1/5", "0x2001/2/6"},
+         {},
+         "Sheet row 2 of \"emcyword\" holds a word that was in list Can1 before the import and went into "
+         "Can0: column 4 holds 0 for it. Set column 4 to 1 for the words of Can1 and import again."},
         {"2",
          {"0x2000/1/5"},
          {},
@@ -364,7 +364,7 @@ TEST(EmcyWordForm, TheExportImportsBackAndTellsOfWordsOfCan1ThatWentIntoCan0) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         std::string csv = exported;
-        csv.replace(csv.find("0x2001,2,6,0,"), 13, std::string("0x2001,2,6,") + c.list + ",");
+        csv.replace(csv.find("0x2001,2,6,1,"), 13, std::string("0x2001,2,6,") + c.list + ",");
         test::WriteText(f.dir / "emcyword.csv", csv);
         f.prompter.all.clear();
         ASSERT_TRUE(f.form.Import());

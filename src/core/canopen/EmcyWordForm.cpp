@@ -99,10 +99,11 @@ bool EmcyWordForm::Save() {
 
 grid::CsvLines EmcyWordForm::ExportLines() const {
     grid::CsvLines lines;
-    for (const Page& page : pages_) {
-        for (const TClWEmcy& word : page.words) {
-            // The export puts devid third and a "0" fourth, whatever the list.
-            std::vector<std::string> values = canopen::ValuesOfWord(word, "0");
+    for (std::size_t list = 0; list < kListCount; ++list) {
+        for (const TClWEmcy& word : pages_[list].words) {
+            // devid third, the list fourth: a "0" for both lists would bring the words of Can1 back into
+            // Can0 on import.
+            std::vector<std::string> values = canopen::ValuesOfWord(word, std::to_string(list));
             std::swap(values[kExtdataColumn - 1], values[kExtdataColumn]);
             lines.push_back(std::move(values));
         }
@@ -124,8 +125,8 @@ std::string EmcyWordForm::SkippedRecordsMessage() const {
         for (std::size_t i = 0; i < movedRecords_.size(); ++i)
             text += (i ? ", " : "") + std::to_string(movedRecords_[i]);
         text += " " + sheet + (one ? " holds a word that was" : " hold words that were") +
-                " in list Can1 before the import and went into Can0: the export writes 0 in column 4 for "
-                "words of either list. Set column 4 to 1 for the words of Can1 and import again.";
+                " in list Can1 before the import and went into Can0: column 4 holds 0 for it. Set column 4 "
+                "to 1 for the words of Can1 and import again.";
     }
     return text;
 }
