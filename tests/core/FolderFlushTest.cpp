@@ -1,6 +1,7 @@
 // A save is durable only once the folder holding the new names is flushed too. The write layer's calls
 // to the system are recorded here by taking the place of rename, fsync and fdatasync in this program
-// (the core library is linked in statically, so its calls land here first).
+// (the core library is linked in statically, so its calls land here first). A set of files is flushed
+// on several threads, so the record is kept under a lock.
 
 #include "image/DeviceUpdate.h"
 #include "platform/AtomicFile.h"
@@ -13,13 +14,21 @@
 #include <unistd.h>
 
 #include <climits>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
 bool recording = false;
+std::mutex callsLock;
 std::vector<std::string> calls;
+
+void Note(std::string call) {
+    if (!recording) return;
+    const std::lock_guard<std::mutex> lock(callsLock);
+    calls.push_back(std::move(call));
+}
 
 std::string PathOf(int fd) {
     char buffer[PATH_MAX];
@@ -35,19 +44,19 @@ template <class F> F Next(const char* name) {
 
 extern "C" int rename(const char* from, const char* to) {
     static const auto next = Next<int (*)(const char*, const char*)>("rename");
-    if (recording) calls.push_back(std::string("rename ") + to);
+    Note(std::string("rename ") + to);
     return next(from, to);
 }
 
 extern "C" int fsync(int fd) {
     static const auto next = Next<int (*)(int)>("fsync");
-    if (recording) calls.push_back("fsync " + PathOf(fd));
+    Note("fsync " + PathOf(fd));
     return next(fd);
 }
 
 extern "C" int fdatasync(int fd) {
     static const auto next = Next<int (*)(int)>("fdatasync");
-    if (recording) calls.push_back("fdatasync");
+    Note("fdatasync");
     return next(fd);
 }
 
@@ -114,6 +123,26 @@ TEST(FolderFlush, ADeviceUpdateFlushesTheBinFolderOnceAfterAllSixFiles) {
     EXPECT_EQ(made.back(), "fsync " + fs::canonical(dir / "bin").string());
     for (std::size_t i = 6; i < 12; ++i)
         EXPECT_EQ(made[i].rfind("rename ", 0), 0u) << made[i];
+}
+
+TEST(FolderFlush, AnUpdateWithFirmwareIsOneSetFlushingBothFoldersOnceAtTheEnd) {
+    test::TempDir dir;
+    const fs::path fixture = fs::path(ZANTOR_FIXTURES) / "image/can20b";
+    fs::create_directories(dir / "P/bin");
+    fs::copy_file(fs::path(ZANTOR_FIXTURES) / "firmware/golden_template.sx", dir / "T.sx");
+    BankSet set;
+    const PatcherValues values{dir / "T.sx", dir / "P/bin", dir / "P", "New_T.sx"};
+    const std::vector<std::string> made = Record([&] {
+        UpdateDevice(set, fixture / "pargen.xml", fixture / "CanCanCobID.xml", values, BanksTakingPart(2),
+                     Device::Of(0));
+    });
+    std::vector<std::string> expected(7, "fdatasync");
+    for (const char* name : {"bin/bank1.bin", "bin/bank2.bin", "bin/bank3.bin", "bin/bank4.bin",
+                             "bin/bank5.bin", "bin/bankg.c", "New_T.sx"})
+        expected.push_back("rename " + (dir / "P" / name).string());
+    expected.push_back("fsync " + fs::canonical(dir / "P/bin").string());
+    expected.push_back("fsync " + fs::canonical(dir / "P").string());
+    EXPECT_EQ(made, expected);
 }
 
 } // namespace

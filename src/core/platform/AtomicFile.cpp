@@ -11,6 +11,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -107,16 +108,7 @@ int WriteTemp(const std::filesystem::path& target, std::span<const std::string_v
         if (::fchmod(temp.fd, existing.st_mode & 07777) != 0) return fail(errno);
     }
     if (int err = WriteAll(temp.fd, runs); err != 0) return fail(err);
-    // Only starts the disk write; the flush below waits for it and reports its errors.
-    ::sync_file_range(temp.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return 0;
-}
-
-void Discard(TempFile& temp) {
-    if (temp.fd < 0) return;
-    ::close(temp.fd);
-    ::unlink(temp.path.c_str());
-    temp.fd = -1;
 }
 
 // Flushes the temporary file and closes it; returns the errno of a failure, the file then removed.
@@ -140,11 +132,6 @@ int Rename(const TempFile& temp) {
         return err;
     }
     return 0;
-}
-
-int Commit(TempFile& temp) {
-    if (int err = Flush(temp); err != 0) return err;
-    return Rename(temp);
 }
 
 // Flushes the folders the renames of a save changed, each once, so that a finished save survives a power
@@ -179,34 +166,45 @@ void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes
 }
 
 void WriteRunsAtomic(const std::filesystem::path& target, std::span<const std::string_view> runs) {
-    std::random_device rd;
-    TempFile temp;
-    if (int err = WriteTemp(target, runs, rd, temp); err != 0) ThrowCannotCreate(target, err);
-    if (int err = Commit(temp); err != 0) ThrowCannotCreate(target, err);
-    FlushFolders(std::span<const TempFile>(&temp, 1));
+    const FileRuns file{target, runs};
+    WriteFilesAtomic(std::span<const FileRuns>(&file, 1));
 }
 
 void WriteFilesAtomic(std::span<const FileBytes> files) {
-    std::random_device rd;
+    std::vector<FileRuns> runs;
+    runs.reserve(files.size());
+    for (const FileBytes& file : files)
+        runs.push_back({file.target, std::span<const std::string_view>(&file.bytes, 1)});
+    WriteFilesAtomic(runs);
+}
+
+void WriteFilesAtomic(std::span<const FileRuns> files) {
     std::vector<TempFile> temps(files.size());
+    std::vector<int> errors(files.size(), 0);
+    // Each file is written and flushed on a thread of its own, so the disk waits overlap; this one
+    // takes the first file.
+    auto writeOne = [&](std::size_t i) {
+        std::random_device rd;
+        if (int err = WriteTemp(files[i].target, files[i].runs, rd, temps[i]); err != 0)
+            errors[i] = err;
+        else
+            errors[i] = Flush(temps[i]);
+    };
+    {
+        std::vector<std::jthread> others;
+        others.reserve(files.size());
+        for (std::size_t i = 1; i < files.size(); ++i)
+            others.emplace_back(writeOne, i);
+        if (!files.empty()) writeOne(0);
+    }
     // Every file is written and flushed before the first rename, so a failure up to there leaves
     // every target as it was.
-    auto fail = [&](std::size_t failed, int err) {
-        for (TempFile& temp : temps) {
-            Discard(temp);
-            // A flushed one is closed already but still on disk.
-            if (!temp.path.empty()) ::unlink(temp.path.c_str());
-        }
-        ThrowCannotCreate(files[failed].target, err);
-    };
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string_view bytes = files[i].bytes;
-        if (int err = WriteTemp(files[i].target, std::span<const std::string_view>(&bytes, 1), rd, temps[i]);
-            err != 0)
-            fail(i, err);
+    if (auto failed = std::find_if(errors.begin(), errors.end(), [](int err) { return err != 0; });
+        failed != errors.end()) {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (errors[i] == 0) ::unlink(temps[i].path.c_str());
+        ThrowCannotCreate(files[static_cast<std::size_t>(failed - errors.begin())].target, *failed);
     }
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (int err = Flush(temps[i]); err != 0) fail(i, err);
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (int err = Rename(temps[i]); err != 0) {
             for (std::size_t later = i + 1; later < files.size(); ++later)

@@ -24,11 +24,19 @@ struct FileBytes {
     std::string_view bytes;
 };
 
-// Writes a set of files as one: each is written whole beside its target and flushed, all the disk
-// writes started before waiting for the first (so the set costs about one wait), and only then are
-// they renamed over their targets; then each folder is flushed once. A failure while writing or
-// flushing a file leaves every target as it was and throws the failing file's AppError.
+// Writes a set of files as one: each is written whole beside its target and flushed, the files side by
+// side on threads of their own (so the set costs about one wait for the disk), and only then are they
+// renamed over their targets; then each folder is flushed once. A failure while writing or flushing a
+// file leaves every target as it was and throws the AppError of the first failing file in the set.
 void WriteFilesAtomic(std::span<const FileBytes> files);
+
+struct FileRuns {
+    std::filesystem::path target;
+    std::span<const std::string_view> runs;
+};
+
+// The same for files given as runs, as WriteRunsAtomic takes them.
+void WriteFilesAtomic(std::span<const FileRuns> files);
 
 // Reads a whole file; throws AppError when it cannot be opened or read.
 std::string ReadFileBytes(const std::filesystem::path& path);
