@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
 #include <string>
@@ -48,6 +51,12 @@ extern "C" int rename(const char* from, const char* to) {
     return next(from, to);
 }
 
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    static const auto next = Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    Note(std::string(flags == RENAME_EXCHANGE ? "exchange " : "renameat2 ") + to);
+    return next(fromFolder, from, toFolder, to, flags);
+}
+
 extern "C" int fsync(int fd) {
     static const auto next = Next<int (*)(int)>("fsync");
     Note("fsync " + PathOf(fd));
@@ -65,12 +74,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The calls a command made, the folder paths as the system names them.
+// The calls a command made, the folder paths as the system names them. The folders of a set are flushed
+// side by side, so their order among themselves is not kept.
 std::vector<std::string> Record(const std::function<void()>& command) {
     calls.clear();
     recording = true;
     command();
     recording = false;
+    auto folders = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("fsync ", 0) == 0; });
+    std::sort(folders, calls.end());
     return calls;
 }
 
@@ -130,19 +142,24 @@ TEST(FolderFlush, AnUpdateWithFirmwareIsOneSetFlushingBothFoldersOnceAtTheEnd) {
     const fs::path fixture = fs::path(ZANTOR_FIXTURES) / "image/can20b";
     fs::create_directories(dir / "P/bin");
     fs::copy_file(fs::path(ZANTOR_FIXTURES) / "firmware/golden_template.sx", dir / "T.sx");
-    BankSet set;
     const PatcherValues values{dir / "T.sx", dir / "P/bin", dir / "P", "New_T.sx"};
-    const std::vector<std::string> made = Record([&] {
+    const auto update = [&] {
+        BankSet set;
         UpdateDevice(set, fixture / "pargen.xml", fixture / "CanCanCobID.xml", values, BanksTakingPart(2),
                      Device::Of(0));
-    });
-    std::vector<std::string> expected(7, "fdatasync");
-    for (const char* name : {"bin/bank1.bin", "bin/bank2.bin", "bin/bank3.bin", "bin/bank4.bin",
-                             "bin/bank5.bin", "bin/bankg.c", "New_T.sx"})
-        expected.push_back("rename " + (dir / "P" / name).string());
-    expected.push_back("fsync " + fs::canonical(dir / "P/bin").string());
-    expected.push_back("fsync " + fs::canonical(dir / "P").string());
-    EXPECT_EQ(made, expected);
+    };
+    const char* const outputs[] = {"bin/bank1.bin", "bin/bank2.bin", "bin/bank3.bin", "bin/bank4.bin",
+                                   "bin/bank5.bin", "bin/bankg.c",   "New_T.sx"};
+    // The first update makes new files; every later one writes each file's twin and swaps it in.
+    for (const char* replace : {"rename ", "exchange ", "exchange "}) {
+        SCOPED_TRACE(replace);
+        std::vector<std::string> expected(7, "fdatasync");
+        for (const char* name : outputs)
+            expected.push_back(replace + (dir / "P" / name).string());
+        expected.push_back("fsync " + fs::canonical(dir / "P").string());
+        expected.push_back("fsync " + fs::canonical(dir / "P/bin").string());
+        EXPECT_EQ(Record(update), expected);
+    }
 }
 
 } // namespace

@@ -158,7 +158,8 @@ FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
 
 FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
                                                    const std::array<bool, 5>& takesPart,
-                                                   const BankBytes& bankBytes, const FirmwareWriter& write) {
+                                                   const BankBytesSource& bankBytes,
+                                                   const FirmwareWriter& write) {
     std::array<bool, kFirmwareBankCount> banks = takesPart;
     banks[0] = true;
     return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks,
@@ -170,7 +171,7 @@ FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
 // checks, since the lines it would see are the ones the first stage already passed.
 FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::path& input,
                                        const fs::path& output, const std::array<bool, 5>& banks,
-                                       const BankBytes* bankBytes, const FirmwareWriter& write) {
+                                       const BankBytesSource* bankBytes, const FirmwareWriter& write) {
     FirmwareOutcome outcome;
     auto stop = [&outcome](std::string message) {
         outcome.stopped = true;
@@ -195,11 +196,7 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
             if (values.newFirmwareName.empty()) return stop(kNoNewName);
             std::string readBytes;
             std::string_view bankData;
-            if (bankBytes) {
-                bankData = (*bankBytes)[bank - 1];
-                if (bankData.size() != kBankRangeSize)
-                    throw std::invalid_argument("a bank given to the patcher is not as long as its range");
-            } else {
+            if (!bankBytes) {
                 if (!fs::is_directory(values.bankFolder, ec)) return stop(kNoBankFolder);
                 std::string bankName = "bank" + std::to_string(bank) + ".bin";
                 fs::path bankFile = values.bankFolder / bankName;
@@ -231,6 +228,11 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
                     throw AppError("The new firmware would hold " + std::to_string(pass.uncountable) +
                                    " data records before a count record, more than it can state.");
                 Report(position);
+            }
+            if (bankBytes) {
+                bankData = (*bankBytes)()[bank - 1];
+                if (bankData.size() != kBankRangeSize)
+                    throw std::invalid_argument("a bank given to the patcher is not as long as its range");
             }
             if (pass.placed[bank - 1])
                 records[bank - 1] = RenderBankRecords(bankData, BankRangeOf(bank).first);

@@ -54,6 +54,10 @@ struct FirmwareOutcome {
 // range.
 using BankBytes = std::array<std::string_view, 5>;
 
+// Gives the banks' bytes; asked for only once the template has been walked, so they may still be in
+// the making until then. What it throws passes through the patcher.
+using BankBytesSource = std::function<const BankBytes&()>;
+
 // Writes the new firmware, given as runs of bytes one after the other.
 using FirmwareWriter =
     std::function<void(const std::filesystem::path& output, std::span<const std::string_view> runs)>;
@@ -78,12 +82,12 @@ public:
     // The same with the banks' bytes given, not read from the bank folder, and the new firmware handed
     // to write (not called when stopped), so a caller can write it in one set with the bank files.
     FirmwareOutcome BuildFirmwareFile(const PatcherValues& values, const std::array<bool, 5>& takesPart,
-                                      const BankBytes& bankBytes, const FirmwareWriter& write);
+                                      const BankBytesSource& bankBytes, const FirmwareWriter& write);
 
 private:
     FirmwareOutcome Patch(const PatcherValues& values, const std::filesystem::path& input,
                           const std::filesystem::path& output, const std::array<bool, 5>& banks,
-                          const BankBytes* bankBytes, const FirmwareWriter& write);
+                          const BankBytesSource* bankBytes, const FirmwareWriter& write);
     void Report(int position);
 
     ProgressReport progress_;

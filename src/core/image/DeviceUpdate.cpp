@@ -4,10 +4,16 @@
 #include "platform/AtomicFile.h"
 
 #include <exception>
+#include <thread>
 
 namespace zantor {
 
 namespace {
+
+// A device's generated files are written again at every update, most of them with the same length, so
+// each is rewritten in place over its hidden twin and swapped in: an update then costs about what a
+// copy of the firmware does.
+constexpr Replace kDeviceFiles = Replace::Exchange;
 
 struct DeviceFiles {
     std::vector<FileBytes> files;
@@ -29,18 +35,33 @@ void BuildDeviceFiles(BankSet& set, const std::filesystem::path& pargenFile,
     // Written as one set: the disk is waited for once, and a failure leaves every file as it was.
     DeviceFiles deviceFiles;
     Render(set, binFolder, deviceFiles);
-    WriteFilesAtomic(deviceFiles.files);
+    WriteFilesAtomic(deviceFiles.files, kDeviceFiles);
 }
 
 FirmwareOutcome UpdateDevice(BankSet& set, const std::filesystem::path& pargenFile,
                              const std::filesystem::path& cobIdFile, const PatcherValues& firmware,
                              const std::array<bool, 5>& takesPart, Device device) {
-    BuildDeviceImage(set, pargenFile, cobIdFile, device);
+    // The image is built on a thread of its own while the patcher walks the template, which needs no
+    // bank until its end.
     DeviceFiles deviceFiles;
-    Render(set, firmware.bankFolder, deviceFiles);
     BankBytes banks;
-    for (std::size_t n = 0; n < banks.size(); ++n)
-        banks[n] = deviceFiles.files[n].bytes;
+    std::exception_ptr buildFailure;
+    std::jthread builder([&] {
+        try {
+            BuildDeviceImage(set, pargenFile, cobIdFile, device);
+            Render(set, firmware.bankFolder, deviceFiles);
+            for (std::size_t n = 0; n < banks.size(); ++n)
+                banks[n] = deviceFiles.files[n].bytes;
+        } catch (...) {
+            buildFailure = std::current_exception();
+        }
+    });
+    // A failure of the build comes first, as it did when the build ran before the patcher.
+    auto built = [&]() -> const BankBytes& {
+        if (builder.joinable()) builder.join();
+        if (buildFailure) std::rethrow_exception(buildFailure);
+        return banks;
+    };
 
     bool written = false;
     auto writeAll = [&](const std::filesystem::path& output, std::span<const std::string_view> runs) {
@@ -49,16 +70,19 @@ FirmwareOutcome UpdateDevice(BankSet& set, const std::filesystem::path& pargenFi
         for (const FileBytes& file : deviceFiles.files)
             files.push_back({file.target, std::span<const std::string_view>(&file.bytes, 1)});
         files.push_back({output, runs});
-        WriteFilesAtomic(files);
+        WriteFilesAtomic(files, kDeviceFiles);
     };
     FirmwareOutcome outcome;
+    std::exception_ptr patchFailure;
     try {
-        outcome = FirmwarePatcher().BuildFirmwareFile(firmware, takesPart, banks, writeAll);
+        outcome = FirmwarePatcher().BuildFirmwareFile(firmware, takesPart, built, writeAll);
     } catch (...) {
-        if (!written) WriteFilesAtomic(deviceFiles.files);
-        throw;
+        patchFailure = std::current_exception();
     }
-    if (!written) WriteFilesAtomic(deviceFiles.files);
+    built();
+    // When the patcher stopped or failed, the device's files are still written, as by the build alone.
+    if (!written) WriteFilesAtomic(deviceFiles.files, kDeviceFiles);
+    if (patchFailure) std::rethrow_exception(patchFailure);
     return outcome;
 }
 

@@ -58,11 +58,12 @@ int WriteAll(int fd, std::span<const std::string_view> runs) {
     return 0;
 }
 
-// A temporary file beside its target, written but not yet flushed or renamed.
+// A temporary file beside its target, or its twin, written but not yet flushed or renamed.
 struct TempFile {
     std::filesystem::path target; // the file replaced: the caller's path, or where its link points
     std::filesystem::path path;
     int fd = -1;
+    bool twin = false; // exchanged with the target instead of renamed over it
 };
 
 // The file a write replaces: a symbolic link is followed, so the link stays and its file changes.
@@ -111,6 +112,44 @@ int WriteTemp(const std::filesystem::path& target, std::span<const std::string_v
     return 0;
 }
 
+// The twin is used where no twin can be; the caller writes a temporary file instead.
+constexpr int kNoTwin = -1;
+
+// Writes the bytes over the target's twin, from its start; returns the errno of a failure or kNoTwin.
+// The twin is opened without following a link and used only when it is a plain file with no other
+// name, so a write never reaches another file through it.
+int WriteTwin(const std::filesystem::path& target, std::span<const std::string_view> runs, TempFile& temp) {
+    temp.target = ReplacedFile(target);
+    struct stat existing {};
+    if (::stat(temp.target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return kNoTwin;
+    if (::access(temp.target.c_str(), W_OK) != 0 || (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    temp.path = TwinOf(temp.target);
+    const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return kNoTwin;
+    struct stat twin {};
+    if (::fstat(fd, &twin) != 0 || !S_ISREG(twin.st_mode) || twin.st_nlink != 1) {
+        ::close(fd);
+        return kNoTwin;
+    }
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.path.c_str());
+        return err;
+    };
+    if (::geteuid() == 0) (void)::fchown(fd, existing.st_uid, existing.st_gid);
+    if (::fchmod(fd, existing.st_mode & 07777) != 0) return fail(errno);
+    if (int err = WriteAll(fd, runs); err != 0) return fail(err);
+    off_t size = 0;
+    for (std::string_view run : runs)
+        size += static_cast<off_t>(run.size());
+    // Only a shorter content frees blocks; the same length, as a device's files mostly keep, frees none.
+    if (twin.st_size > size && ::ftruncate(fd, size) != 0) return fail(errno);
+    temp.fd = fd;
+    temp.twin = true;
+    return 0;
+}
+
 // Flushes the temporary file and closes it; returns the errno of a failure, the file then removed.
 int Flush(TempFile& temp) {
     const int fd = temp.fd;
@@ -124,8 +163,19 @@ int Flush(TempFile& temp) {
     return 0;
 }
 
-// Renames the flushed temporary file over the file it replaces; returns the errno of a failure.
+// Renames the flushed temporary file over the file it replaces, or exchanges the twin with it; returns
+// the errno of a failure.
 int Rename(const TempFile& temp) {
+    if (temp.twin) {
+        if (::renameat2(AT_FDCWD, temp.path.c_str(), AT_FDCWD, temp.target.c_str(), RENAME_EXCHANGE) == 0)
+            return 0;
+        // A file system that cannot exchange takes the flushed twin as a new file.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+            const int err = errno;
+            ::unlink(temp.path.c_str());
+            return err;
+        }
+    }
     if (std::rename(temp.path.c_str(), temp.target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.path.c_str());
@@ -145,18 +195,27 @@ void FlushFolders(std::span<const TempFile> temps) {
         if (folder.empty()) folder = ".";
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
-    for (const std::filesystem::path& folder : folders) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int err = fd < 0 ? errno : 0;
+    // Side by side, as the files were.
+    std::vector<int> errors(folders.size(), 0);
+    auto flushOne = [&](std::size_t i) {
+        const int fd = ::open(folders[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        errors[i] = fd < 0 ? errno : 0;
         if (fd >= 0) {
-            if (::fsync(fd) != 0) err = errno;
+            if (::fsync(fd) != 0) errors[i] = errno;
             ::close(fd);
         }
-        if (err != 0 && err != EINVAL)
+    };
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t i = 1; i < folders.size(); ++i)
+            others.emplace_back(flushOne, i);
+        if (!folders.empty()) flushOne(0);
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        if (errors[i] != 0 && errors[i] != EINVAL)
             throw AppError(
                 FormatMessage("The folder \"%s\" could not be flushed to the disk after a save. %s",
-                              {folder.string(), std::strerror(err)}));
-    }
+                              {folders[i].string(), std::strerror(errors[i])}));
 }
 
 } // namespace
@@ -170,25 +229,31 @@ void WriteRunsAtomic(const std::filesystem::path& target, std::span<const std::s
     WriteFilesAtomic(std::span<const FileRuns>(&file, 1));
 }
 
-void WriteFilesAtomic(std::span<const FileBytes> files) {
+void WriteFilesAtomic(std::span<const FileBytes> files, Replace replace) {
     std::vector<FileRuns> runs;
     runs.reserve(files.size());
     for (const FileBytes& file : files)
         runs.push_back({file.target, std::span<const std::string_view>(&file.bytes, 1)});
-    WriteFilesAtomic(runs);
+    WriteFilesAtomic(runs, replace);
 }
 
-void WriteFilesAtomic(std::span<const FileRuns> files) {
+std::filesystem::path TwinOf(const std::filesystem::path& target) {
+    return target.parent_path() / ("." + target.filename().string() + ".twin");
+}
+
+void WriteFilesAtomic(std::span<const FileRuns> files, Replace replace) {
     std::vector<TempFile> temps(files.size());
     std::vector<int> errors(files.size(), 0);
     // Each file is written and flushed on a thread of its own, so the disk waits overlap; this one
     // takes the first file.
     auto writeOne = [&](std::size_t i) {
-        std::random_device rd;
-        if (int err = WriteTemp(files[i].target, files[i].runs, rd, temps[i]); err != 0)
-            errors[i] = err;
-        else
-            errors[i] = Flush(temps[i]);
+        int err = replace == Replace::Exchange ? WriteTwin(files[i].target, files[i].runs, temps[i]) : kNoTwin;
+        if (err == kNoTwin) {
+            temps[i] = TempFile{};
+            std::random_device rd;
+            err = WriteTemp(files[i].target, files[i].runs, rd, temps[i]);
+        }
+        errors[i] = err != 0 ? err : Flush(temps[i]);
     };
     {
         std::vector<std::jthread> others;
