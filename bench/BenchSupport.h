@@ -1,19 +1,23 @@
 #pragma once
 
-// What the benchmark programs share: a scratch folder, a prompter that only logs, and a reporter that
-// prints each measured median as a ratio to its baseline of the same run.
+// What the benchmark programs share: a scratch folder, a prompter that only logs, pugixml's save made as
+// durable as the forms' saves, and a reporter that prints each measured median as a ratio to its
+// baseline of the same run.
 
 #include "platform/Ports.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <random>
 #include <string>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace zantor::bench {
@@ -63,6 +67,29 @@ public:
     }
 };
 
+// pugixml's raw save, flushed the way every save of the program is: written beside the target, its
+// data flushed, renamed over the target and the folder flushed. False on any failure.
+inline bool SaveFlushed(const pugi::xml_document& doc, const std::filesystem::path& target) {
+    struct Bytes : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, std::size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
+    } bytes;
+    doc.save(bytes, "", pugi::format_raw | pugi::format_no_declaration);
+    const std::filesystem::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.text.data(), bytes.text.size()) == ssize_t(bytes.text.size()) &&
+              ::fdatasync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) return false;
+    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    ok = ::fsync(folder) == 0;
+    return ::close(folder) == 0 && ok;
+}
+
 // Keeps the medians so the ratios can be printed once every benchmark has run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -92,8 +119,16 @@ private:
     std::map<std::string, double> medians_;
 };
 
-// The main of a benchmark program whose ratios are the given pairs.
+// The main of a benchmark program whose ratios are the given pairs. Each benchmark is repeated 15 times
+// unless --benchmark_repetitions says otherwise.
 inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> ratios) {
+    std::string repetitions = "--benchmark_repetitions=15";
+    std::vector<char*> arguments(argv, argv + argc);
+    // A flag given later wins, so the caller's own count comes after this default.
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), repetitions.data());
+    arguments.push_back(nullptr);
+    argc = static_cast<int>(arguments.size()) - 1;
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter(std::move(ratios));

@@ -1,5 +1,6 @@
 // The COB-ID editor's load and save of a full 2 x 2048-row file, each against pugixml doing the
-// bare parse or write of the same file in the same run. Ratios are printed after the medians.
+// bare parse or write of the same file in the same run, the write flushed as the form's save is. Ratios
+// are printed after the medians.
 
 #include "BenchSupport.h"
 #include "cobid/CobIdForm.h"
@@ -89,17 +90,14 @@ void PugixmlSerializeAndWrite(benchmark::State& state) {
     doc.load_file(Files().file.c_str());
     const std::filesystem::path out = Files().folder / "pugixml.xml";
     for (auto _ : state) {
-        if (!doc.save_file(out.c_str(), "", pugi::format_raw | pugi::format_no_declaration))
-            state.SkipWithError("the save failed");
+        if (!bench::SaveFlushed(doc, out)) state.SkipWithError("the save failed");
     }
 }
 
-constexpr int kRepetitions = 15;
-
-BENCHMARK(CobIdFormPrepareAndLoad)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(PugixmlParse)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(CobIdFormCheckAndSave)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(PugixmlSerializeAndWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(CobIdFormPrepareAndLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(CobIdFormCheckAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlSerializeAndWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

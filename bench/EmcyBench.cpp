@@ -1,5 +1,5 @@
 // The EMCY word editor's save of 2 x 1000 words, against pugixml building and writing the same
-// document in the same run.
+// document in the same run, both saves flushed to the disk alike.
 
 #include "BenchSupport.h"
 #include "canopen/EmcyWordForm.h"
@@ -78,15 +78,12 @@ void PugixmlBuildAndWrite(benchmark::State& state) {
                 }
             }
         }
-        if (!doc.save_file(out.c_str(), "", pugi::format_raw | pugi::format_no_declaration))
-            state.SkipWithError("the save failed");
+        if (!bench::SaveFlushed(doc, out)) state.SkipWithError("the save failed");
     }
 }
 
-constexpr int kRepetitions = 15;
-
-BENCHMARK(EmcyWordFormSave)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(EmcyWordFormSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

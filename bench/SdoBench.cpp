@@ -1,5 +1,5 @@
 // Save of a full SDO access table (2 x 1500 entries) against pugixml building and writing the same
-// document bare, in the same run. The ratio is printed after the medians.
+// document bare and flushing it as the form does, in the same run. The ratio is printed after the medians.
 
 #include "BenchSupport.h"
 #include "canopen/SdoForm.h"
@@ -62,14 +62,12 @@ void PugixmlBuildAndWrite(benchmark::State& state) {
             for (std::size_t c = 0; c < row.size(); ++c)
                 e.append_attribute(names[c]).set_value(row[c].c_str());
         }
-        if (!doc.save_file(out.c_str(), "", pugi::format_raw | pugi::format_no_declaration))
-            state.SkipWithError("the save failed");
+        if (!bench::SaveFlushed(doc, out)) state.SkipWithError("the save failed");
     }
 }
 
-constexpr int kRepetitions = 15;
-BENCHMARK(SdoFormSave)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(SdoFormSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

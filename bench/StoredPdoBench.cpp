@@ -1,5 +1,6 @@
 // The stored-PDO editor's save of a full table: 127 PDOs per side (all nrpdo can number), 20 entries
-// each, 5080 entries in all, against pugixml building and writing the same document in the same run.
+// each, 5080 entries in all, against pugixml building and writing the same document in the same run,
+// both saves flushed to the disk alike.
 // The ratio is printed after the medians.
 
 #include "BenchSupport.h"
@@ -107,15 +108,12 @@ void PugixmlBuildAndWrite(benchmark::State& state) {
             row.append_attribute("nrpdo").set_value(nrpdo.c_str());
             row.append_attribute("poscomp").set_value(poscomp.c_str());
         }
-        if (!doc.save_file(out.c_str(), "", pugi::format_raw | pugi::format_no_declaration))
-            state.SkipWithError("the save failed");
+        if (!bench::SaveFlushed(doc, out)) state.SkipWithError("the save failed");
     }
 }
 
-constexpr int kRepetitions = 15;
-
-BENCHMARK(StoredPdoFormSave)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(StoredPdoFormSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -277,7 +277,7 @@ TEST(GridXmlRows, ReadsRowsThroughTheSchemaAndSaysWhereItStopped) {
         xml::LoadFromText(doc, c.xml);
         std::vector<Taken> taken;
         auto stop = ReadRows(doc.document_element(), ThreeColumns(), [&](const RowRecord& row) {
-            taken.push_back({row.position, row.values, row.read});
+            taken.push_back({row.position, std::vector<std::string>(row.values.begin(), row.values.end()), row.read});
             return true;
         });
         EXPECT_EQ(taken, c.taken);

@@ -35,7 +35,7 @@ TableRows<EmcyEntry> ReadEmcyFile(const std::filesystem::path& file) {
         EmcyEntry e;
         e.list = decoded.list;
         for (std::size_t t = 0; t < TClEmcy::TextCount; ++t)
-            e.entry.texts[t] = row.values[t].empty() ? "0" : row.values[t];
+            e.entry.texts[t] = row.values[t].empty() ? std::string_view("0") : row.values[t];
         e.entry.enable = decoded.enable;
         e.entry.bypass = decoded.bypass;
         table.rows.push_back(std::move(e));

@@ -34,7 +34,8 @@ TableRows<PdoEntry> ReadPdoFile(const std::filesystem::path& file, PdoRead what)
             if (keys) {
                 entry.fields[PdoEntry::Cobid] = row.values[1];
             } else {
-                entry.fields = {row.values[0], row.values[1], row.values[3], row.values[4]};
+                entry.fields = {std::string(row.values[0]), std::string(row.values[1]), std::string(row.values[3]),
+                                std::string(row.values[4])};
             }
             table.rows.push_back(std::move(entry));
         });

@@ -104,7 +104,8 @@ TableRows<StoredEntry> ReadStoredPdoFile(const std::filesystem::path& file) {
             throw AppError("nrpdo " + std::to_string(nrpdo) +
                            " names PDO number 0; PDOs are numbered from 1");
         table.rows.push_back(
-            {NrpdoSide(nrpdo), NrpdoNumber(nrpdo), row.values[0], row.values[1], row.values[3]});
+            {NrpdoSide(nrpdo), NrpdoNumber(nrpdo), std::string(row.values[0]), std::string(row.values[1]),
+             std::string(row.values[3])});
     });
     return table;
 }

@@ -38,7 +38,8 @@ void ForEachRow(const std::filesystem::path& file, pugi::xml_node direction,
     std::optional<grid::ReadStop> stop = grid::ReadRows(direction, schema, [&](const grid::RowRecord& row) {
         if (!row.Complete()) return true;
         try {
-            return take(CobIdPair{row.values[0], row.values[1], row.values[2]});
+            return take(CobIdPair{std::string(row.values[0]), std::string(row.values[1]),
+                                  std::string(row.values[2])});
         } catch (...) {
             refused = std::current_exception();
             return false;

@@ -89,7 +89,7 @@ void CobIdForm::LoadTables() {
                         // Such a row's faults were never looked at; only whether it holds something.
                         if (!row.Complete()) return false;
                         if (std::any_of(row.values.begin(), row.values.end(),
-                                        [](const std::string& v) { return !v.empty(); }))
+                                        [](std::string_view v) { return !v.empty(); }))
                             hidden[t].push_back(row.position + 1);
                         return true;
                     }

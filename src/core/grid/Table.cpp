@@ -60,13 +60,14 @@ void Table::SetEditable(std::size_t column, bool editable) {
 
 bool Table::SetCell(std::size_t row, std::size_t column, std::string text) {
     if (!IsEditable(column)) return false;
-    return Put(row, column, std::move(text));
+    return Put(row, column, text);
 }
 
-bool Table::Put(std::size_t row, std::size_t column, std::string text) {
+bool Table::Put(std::size_t row, std::size_t column, std::string_view text) {
     std::string* cell = CellText(row, column);
     if (!cell) return false;
-    *cell = std::move(text);
+    // Into the cell's own storage: loading a table writes every cell this way.
+    cell->assign(text);
     return true;
 }
 

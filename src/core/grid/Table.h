@@ -54,7 +54,7 @@ public:
     // Sets an editable cell; false, and nothing changed, for a read-only or absent one.
     bool SetCell(std::size_t row, std::size_t column, std::string text);
     // Sets a data cell whatever its editable state (loading, commands); false for an absent one.
-    bool Put(std::size_t row, std::size_t column, std::string text);
+    bool Put(std::size_t row, std::size_t column, std::string_view text);
 
     // Tab-separated cells of the range, each line ended; cells holding a tab, a line break or a
     // quote are quoted as spreadsheets do. Clipped at the table's edges.

@@ -2,23 +2,45 @@
 
 #include "platform/AppError.h"
 
+#include <algorithm>
+
 namespace zantor::grid {
 
 std::optional<ReadStop> ReadRows(pugi::xml_node parent, const Schema& schema,
                                  const std::function<bool(const RowRecord&)>& take) {
+    const std::size_t columns = schema.columns.size();
     RowRecord record;
+    record.values.resize(columns);
+    // Each row's attributes are read in one pass and matched to the columns by name, instead of a
+    // search by name per column; the first of two attributes of one name counts, as such a search
+    // would find it.
+    std::vector<const char*> found(columns);
     for (pugi::xml_node node : parent.children()) {
-        record.values.assign(schema.columns.size(), std::string());
+        std::fill(record.values.begin(), record.values.end(), std::string_view());
         record.read = 0;
         std::optional<std::string> failure;
         if (node.type() != pugi::node_element) {
             failure = "it is not an element";
         } else {
+            std::fill(found.begin(), found.end(), nullptr);
+            // A file as we write it holds the columns in order, so the next column is tried first.
+            std::size_t next = 0;
+            for (pugi::xml_attribute a : node.attributes()) {
+                const char* name = a.name();
+                for (std::size_t k = 0; k < columns; ++k) {
+                    const std::size_t c = next + k < columns ? next + k : next + k - columns;
+                    const std::string& attribute = schema.columns[c].attribute;
+                    if (!found[c] && !attribute.empty() && attribute == name) {
+                        found[c] = a.value();
+                        next = c + 1 < columns ? c + 1 : 0;
+                        break;
+                    }
+                }
+            }
             for (const Column& column : schema.columns) {
                 if (!column.attribute.empty()) {
-                    pugi::xml_attribute a = node.attribute(column.attribute.c_str());
-                    if (a) {
-                        record.values[record.read] = a.value();
+                    if (const char* value = found[record.read]) {
+                        record.values[record.read] = value;
                     } else if (column.required) {
                         failure = "the attribute \"" + column.attribute + "\" is missing";
                         break;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zantor::grid {
@@ -16,7 +17,9 @@ namespace zantor::grid {
 // One child element of a table element, read through a schema.
 struct RowRecord {
     std::size_t position = 0;        // among the parent's child nodes, from 0
-    std::vector<std::string> values; // one per data column; a column without attribute stays empty
+    // One per data column, pointing into the document for the time of the call only; a column without
+    // attribute stays empty.
+    std::vector<std::string_view> values;
     std::size_t read = 0;            // leading columns read; fewer than all when the row failed
     bool Complete() const { return read == values.size(); }
 };

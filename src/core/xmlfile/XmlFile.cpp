@@ -4,7 +4,11 @@
 #include "platform/AtomicFile.h"
 #include "xmlfile/XmlName.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zantor::xml {
 
@@ -22,10 +26,50 @@ std::string ReadingError(const std::filesystem::path& file, std::string_view rea
     return FormatMessage("Error in reading file \"%s\". %s", {file.string(), reason});
 }
 
+namespace {
+
+// Reads the whole file into memory the document then owns, with the zero after it that pugixml's own
+// copy would add, so the file is parsed where it was read instead of read into a string and copied once
+// more; false when it cannot be read so or changed its length while being read. Files of fewer than
+// four bytes go the other way, as the encoding is guessed from the first four.
+bool LoadInPlace(pugi::xml_document& doc, const std::filesystem::path& path, pugi::xml_parse_result& result) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 4) {
+        ::close(fd);
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
+    std::size_t used = 0;
+    bool ok = buffer != nullptr;
+    // Up to one byte more than the length, so a file that grew is seen.
+    while (ok && used <= size) {
+        const ssize_t n = ::read(fd, buffer + used, size + 1 - used);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!ok || used != size) {
+        if (buffer) pugi::get_memory_deallocation_function()(buffer);
+        return false;
+    }
+    buffer[size] = 0;
+    result = doc.load_buffer_inplace_own(buffer, size + 1, kParseOptions, pugi::encoding_auto);
+    return true;
+}
+
+} // namespace
+
 void Load(pugi::xml_document& doc, const std::filesystem::path& path) {
-    std::string bytes = ReadFileBytes(path);
-    pugi::xml_parse_result result =
-        doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+    pugi::xml_parse_result result;
+    if (!LoadInPlace(doc, path, result)) {
+        std::string bytes = ReadFileBytes(path);
+        result = doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+    }
     if (!result) throw AppError(ReadingError(path, ParseFailure(result)));
 }
 
