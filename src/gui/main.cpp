@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     zantor::gui::Application windows(zantor::gui::ToStdString(QApplication::applicationDirPath()), prompter,
                                      chooser, shell);
     if (!commandLine.stringsFile.empty())
-        windows.selectStringWindow().form().stringsFile = commandLine.stringsFile;
+        windows.selectStringForm().stringsFile = commandLine.stringsFile;
     windows.mainWindow().show();
     if (!commandLine.show.empty()) {
         // Once the main window is up.
