@@ -152,6 +152,8 @@ TEST(EdsFile, NumbersAndNamesAsDataSheetsWriteThem) {
                                                "x.eds", {.nodeId = 5});
     EXPECT_EQ(Lines(device),
               (std::vector<std::string>{"2000/0 Temp \xC2\xB0" "C 4 ro", "2001/0 a b 1 ro", "2002/0 0x2002 2 ro"}));
+    // The commissioning section as some tools spell it.
+    EXPECT_EQ(canopen::ParseEds("[DeviceCommissioning]\nNodeID=9\n[2000]\nDataType=7\n", "x.dcf").nodeId, 9);
     // Objects outside the areas asked for, and sub-objects of a variable, are not read.
     EXPECT_TRUE(canopen::ParseEds("[0005]\nDataType=7\n[A000]\nDataType=7\n[2000sub1]\nDataType=7\n", "x.eds")
                     .variables.empty());

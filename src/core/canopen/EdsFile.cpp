@@ -165,7 +165,10 @@ public:
 
     EdsDevice Read() {
         EdsDevice device;
-        if (const Section* commissioning = ini_.Find("devicecomissioning"))
+        // The standard spells the section with one m; some tools write two.
+        const Section* commissioning = ini_.Find("devicecomissioning");
+        if (!commissioning) commissioning = ini_.Find("devicecommissioning");
+        if (commissioning)
             if (commissioning->keys.contains("nodeid"))
                 device.nodeId = static_cast<int>(Number(*commissioning, "nodeid", "NodeID", 0xFF));
         nodeId_ = options_.nodeId ? options_.nodeId : device.nodeId;
