@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "app/ProjectForms.h"
+#include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
 
 #include <iostream>
@@ -23,15 +24,23 @@ void AddProjectCommands(CLI::App& app, int& exitCode) {
     CLI::App* command = app.add_subcommand(
         "new", "Create the project NAME in the folder DIR with its bin folder and every default file, as the "
                "New project dialog does.");
-    command->add_option("--projects", options->projects, "the folder that holds the projects")
-        ->required()
+    command
+        ->add_option("--projects", options->projects,
+                     "the folder that holds the projects; by default PROJECTS of the data folder")
         ->type_name("DIR");
     command->add_option("NAME", options->name, "the project's name")->required();
-    command->callback([options, &exitCode] {
+    command->callback([options, command, &exitCode] {
         Workspace workspace;
         StderrPorts ports;
         ProjectForms forms(workspace, ports, ports);
-        forms.newProject.destinationFolder = options->projects;
+        std::string projects = options->projects;
+        if (projects.empty()) {
+            // The data folder's PROJECTS, made on first use as the desktop program makes it at start.
+            projects = (DataFolder(*command) / layout::kProjectsFolder).string();
+            std::error_code ec;
+            std::filesystem::create_directories(projects, ec);
+        }
+        forms.newProject.destinationFolder = projects;
         forms.newProject.Show();
         forms.newProject.text = options->name;
         // The dialog's own messages have gone to stderr.

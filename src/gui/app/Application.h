@@ -33,7 +33,9 @@ class XmlToolWindow;
 // Every window of the program, created once in the start-up order and kept until the end.
 class Application {
 public:
-    Application(const std::string& executableFolder, Prompter& prompter, Chooser& chooser, Shell& shell);
+    // dataFolder: where MASTER/, PROJECTS/ and the settings file are; empty for the executable folder.
+    Application(const std::string& executableFolder, Prompter& prompter, Chooser& chooser, Shell& shell,
+                const std::string& dataFolder = {});
     ~Application();
 
     Workspace& workspace() { return *workspace_; }
