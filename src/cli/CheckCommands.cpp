@@ -88,6 +88,7 @@ void PrintDiffJson(const std::string& before, const std::string& after, const Pr
     document["after"] = after;
     document["same"] = diff.Same();
     document["network"] = diff.idForm == NetworkType::Can20A ? "CAN 2.0A" : "CAN 2.0B";
+    document["warnings"] = diff.warnings;
     Json settings = Json::array();
     for (const SettingChange& s : diff.settings)
         settings.push_back({{"setting", ElementName(s.setting)}, {"before", s.before}, {"after", s.after}});
@@ -105,6 +106,8 @@ void PrintDiffJson(const std::string& before, const std::string& after, const Pr
 
 int Diff(const std::string& before, const std::string& after, bool json) {
     const ProjectDiff diff = DiffProjects(before, after);
+    for (const std::string& warning : diff.warnings)
+        std::cerr << "warning: " << warning << "\n";
     if (json) {
         PrintDiffJson(before, after, diff);
         return diff.Same() ? kDone : kDiffers;

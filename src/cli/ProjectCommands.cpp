@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "app/ProjectForms.h"
+#include "canopen/TableRegistry.h"
 #include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
 
@@ -29,6 +30,14 @@ void AddProjectCommands(CLI::App& app, int& exitCode) {
                      "the folder that holds the projects; by default PROJECTS of the data folder")
         ->type_name("DIR");
     command->add_option("NAME", options->name, "the project's name")->required();
+    std::string tables;
+    for (const canopen::TableKind* kind : canopen::TablesInDefaultFileOrder())
+        tables += std::string(tables.empty() ? "" : ", ") + kind->fileName;
+    command->footer(std::string("The new project holds ") + layout::kPargen +
+                    " (the communication settings), the CANopen tables " + tables + " (empty) and the " +
+                    layout::kBinFolder + " folder. It has no " + layout::kCobId +
+                    " until its COB-ID tables are saved once (the COB-ID editor's OK, or \"zantor-cli cobid "
+                    "import\"): until then build and update stop, and check and diff take both tables as empty.");
     command->callback([options, command, &exitCode] {
         Workspace workspace;
         StderrPorts ports;
