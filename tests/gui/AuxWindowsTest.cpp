@@ -46,6 +46,16 @@ struct Fixture {
 };
 
 // Runs act once the named window is on screen, modal, then shows it through the --show registry.
+// depth <a> elements, each inside the one before.
+std::string NestedElements(int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i)
+        xml += "<a>";
+    for (int i = 0; i < depth; ++i)
+        xml += "</a>";
+    return xml;
+}
+
 void WhileShown(gui::Application& app, const char* name, const std::function<void(QDialog&)>& act) {
     QDialog* window = app.showableWindow(name);
     QVERIFY(window);
@@ -229,12 +239,7 @@ private slots:
     void fullExpandOfAHundredThousandLevelsDoesNotCrash() {
         Fixture f;
         const int depth = 100000;
-        std::string xml;
-        for (int i = 0; i < depth; ++i)
-            xml += "<a>";
-        for (int i = 0; i < depth; ++i)
-            xml += "</a>";
-        test::WriteText(f.exe / "deep.xml", xml);
+        test::WriteText(f.exe / "deep.xml", NestedElements(depth));
         f.chooser.fileAnswer = f.exe / "deep.xml";
         WhileShown(*f.app, "xml", [&](QDialog& w) {
             w.findChild<QPushButton*>("btnOpen")->click();
@@ -257,12 +262,7 @@ private slots:
     void everyWayOfExpandingStopsAtTheShownDepth() {
         Fixture f;
         const int depth = 30000;
-        std::string xml;
-        for (int i = 0; i < depth; ++i)
-            xml += "<a>";
-        for (int i = 0; i < depth; ++i)
-            xml += "</a>";
-        test::WriteText(f.exe / "deep.xml", xml);
+        test::WriteText(f.exe / "deep.xml", NestedElements(depth));
         f.chooser.fileAnswer = f.exe / "deep.xml";
         const int shown = int(gui::XmlTreeModel::kMaxShownDepth);
 

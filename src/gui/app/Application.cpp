@@ -36,9 +36,10 @@ struct Application::WindowForms {
 };
 
 Application::Application(const std::string& executableFolder, Prompter& prompter, Chooser& chooser,
-                         Shell& shell)
+                         Shell& shell, const std::string& dataFolder)
     : workspace_(std::make_unique<Workspace>()), prompter_(prompter), chooser_(chooser), shell_(shell),
       forms_(std::make_unique<ProjectForms>(*workspace_, prompter_, chooser_)) {
+    workspace_->UseDataFolder(dataFolder);
     // The main window comes first: creating it restores the workspace every other form reads.
     main_ = std::make_unique<MainWindow>(*workspace_, prompter_, chooser_, shell_, executableFolder);
     // Then the other forms, in the program's start-up order.

@@ -37,7 +37,9 @@ class XmlToolWindow;
 // start-up; each other one is built the first time it is asked for, and kept.
 class Application {
 public:
-    Application(const std::string& executableFolder, Prompter& prompter, Chooser& chooser, Shell& shell);
+    // dataFolder: where MASTER/, PROJECTS/ and the settings file are; empty for the executable folder.
+    Application(const std::string& executableFolder, Prompter& prompter, Chooser& chooser, Shell& shell,
+                const std::string& dataFolder = {});
     ~Application();
 
     Workspace& workspace() { return *workspace_; }
