@@ -120,12 +120,14 @@ private:
 };
 
 // The main of a benchmark program whose ratios are the given pairs. Each benchmark is repeated 15 times
-// unless --benchmark_repetitions says otherwise.
+// unless --benchmark_repetitions says otherwise, the repetitions of all benchmarks interleaved in random
+// order, so a measure and its baseline meet the same load of a shared disk.
 inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> ratios) {
     std::string repetitions = "--benchmark_repetitions=15";
+    std::string interleaved = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> arguments(argv, argv + argc);
-    // A flag given later wins, so the caller's own count comes after this default.
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), repetitions.data());
+    // A flag given later wins, so the caller's own flags come after these defaults.
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {repetitions.data(), interleaved.data()});
     arguments.push_back(nullptr);
     argc = static_cast<int>(arguments.size()) - 1;
     argv = arguments.data();

@@ -5,6 +5,7 @@
 #include "xmlfile/XmlName.h"
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -85,13 +86,16 @@ namespace {
     throw AppError("The XML file cannot be written: " + what + ".");
 }
 
-void CheckCarried(std::string_view text, const std::string& where) {
+// Where a text stands, said only when it cannot be written: a save checks every text of the document.
+using Where = std::function<std::string()>;
+
+void CheckCarried(std::string_view text, const Where& where) {
     if (const std::optional<Uncarried> found = FindUncarried(text))
-        Unwritable(where + " holds " + found->name + ", which XML 1.0 cannot carry");
+        Unwritable(where() + " holds " + found->name + ", which XML 1.0 cannot carry");
 }
 
-void CheckName(const char* name, const std::string& kind) {
-    if (!IsName(name)) Unwritable(kind + " name \"" + name + "\" is not a valid XML name");
+void CheckName(const char* name, const char* kind) {
+    if (!IsName(name)) Unwritable(std::string(kind) + " name \"" + name + "\" is not a valid XML name");
 }
 
 // pugixml writes what it is given; a parser refuses a file with a control character (pugixml writes
@@ -99,30 +103,31 @@ void CheckName(const char* name, const std::string& kind) {
 void CheckWritable(const pugi::xml_document& doc) {
     pugi::xml_node node = doc.first_child();
     while (node) {
-        const std::string element = std::string("<") + node.parent().name() + ">";
+        const auto element = [&node] { return std::string("<") + node.parent().name() + ">"; };
         switch (node.type()) {
         case pugi::node_element:
         case pugi::node_declaration:
             CheckName(node.name(), "the element");
             for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
                 CheckName(a.name(), "the attribute");
-                CheckCarried(a.value(), std::string("the attribute \"") + a.name() + "\" of element <" +
-                                            node.name() + ">");
+                CheckCarried(a.value(), [&] {
+                    return std::string("the attribute \"") + a.name() + "\" of element <" + node.name() + ">";
+                });
             }
             break;
         case pugi::node_pcdata:
         case pugi::node_cdata:
-            CheckCarried(node.value(), "the text of element " + element);
+            CheckCarried(node.value(), [&] { return "the text of element " + element(); });
             break;
         case pugi::node_comment:
-            CheckCarried(node.value(), "a comment in element " + element);
+            CheckCarried(node.value(), [&] { return "a comment in element " + element(); });
             if (std::string_view(node.value()).find("--") != std::string_view::npos ||
                 std::string_view(node.value()).ends_with("-"))
-                Unwritable("a comment in element " + element + " holds \"--\" or ends with \"-\"");
+                Unwritable("a comment in element " + element() + " holds \"--\" or ends with \"-\"");
             break;
         case pugi::node_pi:
             CheckName(node.name(), "the processing instruction");
-            CheckCarried(node.value(), std::string("the processing instruction ") + node.name());
+            CheckCarried(node.value(), [&] { return std::string("the processing instruction ") + node.name(); });
             if (std::string_view(node.value()).find("?>") != std::string_view::npos)
                 Unwritable(std::string("the processing instruction ") + node.name() + " holds \"?>\"");
             break;

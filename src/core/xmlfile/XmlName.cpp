@@ -2,6 +2,7 @@
 
 #include "text/TextEncoding.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zantor::xml {
@@ -24,6 +25,13 @@ bool IsNameChar(char32_t c) {
 } // namespace
 
 bool IsName(std::string_view text) {
+    // An ASCII name, as nearly every one is, is judged byte by byte without decoding.
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (!text.empty() && std::all_of(text.begin(), text.end(), ascii)) {
+        const auto byte = [](char c) { return static_cast<char32_t>(static_cast<unsigned char>(c)); };
+        return IsNameStartChar(byte(text[0])) &&
+               std::all_of(text.begin() + 1, text.end(), [&](char c) { return IsNameChar(byte(c)); });
+    }
     if (text.empty() || !text::IsValidUtf8(text)) return false;
     std::size_t pos = 0;
     if (!IsNameStartChar(text::NextCodePoint(text, pos))) return false;
@@ -37,7 +45,14 @@ bool IsCharacterData(std::string_view text) {
 }
 
 std::optional<Uncarried> FindUncarried(std::string_view text) {
+    // Plain ASCII text, what almost every file holds, needs no decoding: only its control characters
+    // are looked at.
     std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x80 || (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')) break;
+        ++pos;
+    }
     while (pos < text.size()) {
         const std::size_t start = pos;
         const char32_t c = text::NextCodePoint(text, pos);
