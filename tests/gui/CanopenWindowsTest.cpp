@@ -53,7 +53,8 @@ private slots:
                 window.reject();
             });
             QVERIFY(f.app.showWindow(kind.name));
-            QCOMPARE(shown, QString(kind.caption));
+            // The open project's name follows the caption.
+            QCOMPARE(shown, QString(kind.caption) + " - P");
         }
     }
 
@@ -82,7 +83,7 @@ private slots:
         gui::SdoWindow& window = f.tableWindow<gui::SdoWindow>("sdo");
         window.show();
         QCOMPARE(window.objectName(), QString("TFsdo"));
-        QCOMPARE(window.windowTitle(), QString("Set SDO Access"));
+        QCOMPARE(window.windowTitle(), QString("Set SDO Access - P"));
         auto* tabs = window.findChild<QTabWidget*>();
         QCOMPARE(tabs->tabText(0), QString("SDO from CAN 0 request to CAN 1"));
         QCOMPARE(tabs->tabText(1), QString("SDO from CAN 1 request to CAN 0"));
@@ -128,7 +129,7 @@ private slots:
         gui::PdoWindow& window = f.tableWindow<gui::PdoWindow>("rpdodef");
         window.show();
         QCOMPARE(window.objectName(), QString("TFpdo"));
-        QCOMPARE(window.windowTitle(), QString("Define Translate PDO"));
+        QCOMPARE(window.windowTitle(), QString("Define Translate PDO - P"));
         auto* sga = window.findChild<QTableView*>("sga");
         QCOMPARE(sga->model()->rowCount(), 10);
         QCOMPARE(Header(sga, 3), QString("en_bypass"));

@@ -21,16 +21,23 @@ bool MainForm::CheckProjectValid() {
     return false;
 }
 
-void MainForm::OpenProject() {
-    workspace_.OpenProject(chooser_);
+bool MainForm::CheckProjectOpen() {
+    if (!CheckProjectValid()) return false;
+    if (workspace_.ProjectOpen()) return true;
+    prompter_.Message(kOpenProjectFirst);
+    return false;
 }
 
-void MainForm::NewProjectClosed(bool accepted) {
-    workspace_.NewProjectDialogClosed(accepted);
+void MainForm::OpenProject() {
+    workspace_.OpenProject(chooser_, prompter_);
+}
+
+void MainForm::NewProjectClosed() {
+    workspace_.NewProjectDialogClosed();
 }
 
 bool MainForm::UpdateDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint) {
-    if (!CheckProjectValid()) return false;
+    if (!CheckProjectOpen()) return false;
     if (ProductVariant != 2) return true;
     status = "Wait..";
     if (repaint) repaint();

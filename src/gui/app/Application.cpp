@@ -118,6 +118,7 @@ void Application::UpdateDevice(Device device) {
         QApplication::processEvents();
     });
     main_->setStatus(main_->form().status);
+    firmware_->form().target = "Device " + std::to_string(device.number());
     if (show) firmware_->exec();
 }
 

@@ -122,7 +122,8 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
     });
     connect(newProject_, &QPushButton::clicked, this, [this] {
         if (!targets_.newProject) return;
-        form_.NewProjectClosed(targets_.newProject());
+        targets_.newProject();
+        form_.NewProjectClosed();
         refreshCaption();
     });
     connect(setCommunication_, &QPushButton::clicked, this,
@@ -170,7 +171,7 @@ void MainWindow::showModal(QDialog* dialog) {
 }
 
 void MainWindow::showProjectEditor(QDialog* editor) {
-    if (form_.CheckProjectValid()) showModal(editor);
+    if (form_.CheckProjectOpen()) showModal(editor);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -50,7 +50,7 @@ protected:
 
 private:
     void showModal(QDialog* dialog);
-    // "Set Communication" and "Set CobID Access": only with a project folder.
+    // "Set Communication" and "Set CobID Access": only with an open project.
     void showProjectEditor(QDialog* editor);
 
     Prompter& prompter_;

@@ -22,7 +22,7 @@ GenerateFirmwareWindow::GenerateFirmwareWindow(Workspace& workspace, Prompter& p
                                                Shell& shell, QWidget* parent)
     : QDialog(parent), prompter_(prompter), form_(workspace, prompter, chooser, shell) {
     setObjectName("TFModifyFileSx");
-    setWindowTitle("Generate Firmware");
+    setWindowTitle(kCaption);
     setModal(true);
     // No system close box: the window closes with its own "X".
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -117,6 +117,7 @@ void GenerateFirmwareWindow::Run(const std::function<void()>& command) {
 
 void GenerateFirmwareWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    setWindowTitle(ProjectTitle(kCaption, form_.workspace(), form_.target));
     form_.Show();
     Render();
     // Centred horizontally, lower edge on the screen's middle line.

@@ -23,6 +23,8 @@ public:
     GenerateFirmwareWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, Shell& shell,
                            QWidget* parent = nullptr);
 
+    static constexpr const char* kCaption = "Generate Firmware";
+
     GenerateFirmwareForm& form() { return form_; }
 
 protected:
