@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,11 @@ inline constexpr int kWarned = 2;
 CLI::Option* AddDeviceOption(CLI::App* command, std::optional<Device>& device,
                              const std::string& description);
 
+// --data-dir DIR and --version, on the application itself.
+void AddProgramOptions(CLI::App& app);
+// The data folder for any command of the application: --data-dir, or where the program keeps it.
+std::filesystem::path DataFolder(const CLI::App& command);
+
 // Each group adds its subcommands to the application; a subcommand's callback sets exitCode and
 // throws AppError (its text goes to stderr, exit 1) when it fails.
 void AddBuildCommands(CLI::App& app, int& exitCode);
@@ -31,5 +37,6 @@ void AddCobIdCommands(CLI::App& app, int& exitCode);
 void AddProjectCommands(CLI::App& app, int& exitCode);
 void AddInspectCommands(CLI::App& app, int& exitCode);
 void AddCheckCommands(CLI::App& app, int& exitCode);
+void AddRecoverCommands(CLI::App& app, int& exitCode);
 
 } // namespace zantor::cli

@@ -29,6 +29,7 @@ class FirmwareWindowTest : public QObject {
         RecordingPrompter prompter;
         RecordingChooser chooser;
         RecordingShell shell;
+        GenerateFirmwareForm form{workspace, prompter, chooser, shell};
         Program() {
             WriteText(dir / "MASTER/KS40913RT.sx",
                       "S22438800000000000000000000000000000000000000000000000000000000000000000001B\r\n"
@@ -46,7 +47,7 @@ class FirmwareWindowTest : public QObject {
 private slots:
     void controlsCarryTheirNames() {
         Program p;
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         QCOMPARE(w.windowTitle(), QString("Generate Firmware"));
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         auto* execute = w.findChild<QPushButton*>("LbButton2");
@@ -95,7 +96,7 @@ private slots:
     // The new firmware's name set without a key typed (a screen reader, a test tool) is the one used.
     void aNameSetThroughTheAccessibilityInterfaceReachesTheForm() {
         Program p;
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* name = w.findChild<QLineEdit*>("NewFileSx");
@@ -108,7 +109,7 @@ private slots:
 
     void executeBuildsAndStartsTheFlashWriter() {
         Program p;
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* port = w.findChild<QComboBox*>("cbport");
@@ -134,7 +135,7 @@ private slots:
     void bankNotPlacedIsReportedAndMarked() {
         Program p;
         WriteText(p.dir / "MASTER/KS40913RT.sx", "S9030000FC\r\n");
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         w.show();
         QTest::mouseClick(w.findChild<QPushButton*>("LbButton2"), Qt::LeftButton);
         QCOMPARE(p.prompter.messages.size(), std::size_t(1));
@@ -145,7 +146,7 @@ private slots:
     void missingTemplateLeavesExecuteDisabled() {
         Program p;
         fs::remove(p.dir / "MASTER/KS40913RT.sx");
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         w.show();
         QVERIFY(!w.findChild<QPushButton*>("LbButton2")->isEnabled());
         QCOMPARE(p.prompter.errors, std::vector<std::string>{"Error file KS40913RT.sx not found"});
@@ -153,7 +154,7 @@ private slots:
 
     void closeButtonEndsTheShowing() {
         Program p;
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         w.show();
         QTest::mouseClick(w.findChild<QPushButton*>("LbButton1"), Qt::LeftButton);
         QVERIFY(!w.isVisible());

@@ -25,16 +25,21 @@ using namespace zantor;
 
 namespace {
 
-struct CobIdSetup {
+// An editor's form and window over a project in a temporary folder.
+template <class Form, class Window> struct EditorSetup {
     test::TempDir dir;
     Workspace workspace;
     test::RecordingPrompter prompter;
     test::RecordingChooser chooser;
-    gui::CobIdWindow window{workspace, prompter, chooser};
+    Form form{workspace, prompter, chooser};
+    Window window{form, prompter};
 
+    EditorSetup() { workspace.OpenFolder(dir.path().string()); }
+};
+
+struct CobIdSetup : EditorSetup<CobIdForm, gui::CobIdWindow> {
     CobIdSetup() {
         workspace.SetCommunication(0, true);
-        workspace.OpenFolder(dir.path().string());
         test::WriteText(workspace.Files().cobid(),
                         "<CanCanCobID><Can0_to_Can1><row Orig_CobID=\"0x100\" Mod_CobID=\"0x101\" Desc=\"a\"/>"
                         "<row Orig_CobID=\"0x200\" Mod_CobID=\"\" Desc=\"b\"/></Can0_to_Can1><Can1_to_Can0/>"
@@ -137,13 +142,8 @@ private slots:
     }
 
     void sdoGridEditsUndoAndRedoExactly() {
-        test::TempDir dir;
-        Workspace workspace;
-        workspace.OpenFolder(dir.path().string());
-        test::RecordingPrompter prompter;
-        test::RecordingChooser chooser;
-        SdoForm form(workspace, prompter, chooser);
-        gui::SdoWindow window(form, prompter);
+        EditorSetup<SdoForm, gui::SdoWindow> s;
+        auto& [dir, workspace, prompter, chooser, form, window] = s;
         test::WriteText(workspace.Files().sdo(),
                         "<sdo><row conf=\"17\" IndexA=\"0x2000\" SubindexA=\"1\" devIDB=\"5\" IndexB=\"0x6000\" "
                         "SubindexB=\"0\" nbyteB=\"2\" mnemonico=\"speed\"/></sdo>");
@@ -197,13 +197,8 @@ private slots:
     }
 
     void emcyNewModifyDeleteUndoAndRedoExactly() {
-        test::TempDir dir;
-        Workspace workspace;
-        workspace.OpenFolder(dir.path().string());
-        test::RecordingPrompter prompter;
-        test::RecordingChooser chooser;
-        EmcyForm form(workspace, prompter, chooser);
-        gui::EmcyWindow window(form, prompter);
+        EditorSetup<EmcyForm, gui::EmcyWindow> s;
+        auto& [dir, workspace, prompter, chooser, form, window] = s;
         window.show();
         auto* list = window.findChild<QListWidget*>("LBCanA");
         auto* id = window.findChild<QLineEdit*>("Eid_devA");

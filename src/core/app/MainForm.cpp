@@ -28,6 +28,10 @@ bool MainForm::CheckProjectOpen() {
     return false;
 }
 
+std::string MainForm::DataFolder() const {
+    return workspace_.DataFolder().string();
+}
+
 void MainForm::OpenProject() {
     workspace_.OpenProject(chooser_, prompter_);
 }

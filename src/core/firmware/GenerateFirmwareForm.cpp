@@ -117,7 +117,7 @@ void GenerateFirmwareForm::LaunchFlashWriter() {
                           ".");
         return;
     }
-    fs::path program = workspace_.ExecutableFolder() / kFlashWriterName;
+    fs::path program = workspace_.DataFolder() / kFlashWriterName;
     if (!fs::is_regular_file(program, ec)) {
         prompter_.Message(std::string(kFlashWriterNotFound) + "\nThe new firmware for " + device +
                           " was written to " + file + "; FlashWrite.exe was looked for as \"" +

@@ -20,8 +20,8 @@
 
 namespace zantor::gui {
 
-CobIdWindow::CobIdWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, QWidget* parent)
-    : QDialog(parent), form_(workspace, prompter, chooser), undo_(new QUndoStack(this)) {
+CobIdWindow::CobIdWindow(CobIdForm& form, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), form_(form), undo_(new QUndoStack(this)) {
     setObjectName("TFCanCobID");
     setWindowTitle(CobIdForm::kCaption);
     setSizeGripEnabled(true);

@@ -14,10 +14,8 @@ class QTabWidget;
 class QUndoStack;
 
 namespace zantor {
-class Workspace;
 class Prompter;
-class Chooser;
-} // namespace zantor
+}
 
 namespace zantor::gui {
 
@@ -29,7 +27,7 @@ class GridView;
 class CobIdWindow : public QDialog {
     Q_OBJECT
 public:
-    CobIdWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, QWidget* parent = nullptr);
+    CobIdWindow(CobIdForm& form, Prompter& prompter, QWidget* parent = nullptr);
     ~CobIdWindow() override;
 
     CobIdForm& form() { return form_; }
@@ -52,7 +50,7 @@ private:
     // Runs a command that may change any cell of a table, as one step of the undo stack.
     bool recordTable(std::size_t table, const QString& text, const std::function<bool()>& command);
 
-    CobIdForm form_;
+    CobIdForm& form_;
     QUndoStack* undo_;
     QList<QAction*> undoActions_;
     QTabWidget* tabs_;
