@@ -31,11 +31,8 @@ void AddProjectCommands(CLI::App& app, int& exitCode) {
         Workspace workspace;
         StderrPorts ports;
         ProjectForms forms(workspace, ports, ports);
-        forms.newProject.destinationFolder = options->projects;
-        forms.newProject.Show();
-        forms.newProject.text = options->name;
         // The dialog's own messages have gone to stderr.
-        if (!forms.newProject.Ok()) {
+        if (!forms.newProject.Create(options->projects, options->name)) {
             exitCode = kFailed;
             return;
         }

@@ -50,10 +50,7 @@ void AddRecoverCommands(CLI::App& app, int& exitCode) {
         ProjectForms forms(workspace, ports, ports);
         // pargen.xml is written by the new project's own default step, with the recovered values.
         forms.communication.values = RecoveredSettings(project, forms.communication.values);
-        forms.newProject.destinationFolder = options->projects;
-        forms.newProject.Show();
-        forms.newProject.text = options->name;
-        if (!forms.newProject.Ok()) {
+        if (!forms.newProject.Create(options->projects, options->name)) {
             exitCode = kFailed;
             return;
         }
