@@ -43,10 +43,7 @@ void Build(const fs::path& project, Device device) {
     BuildDeviceFiles(set, files.pargen(), files.cobid(), files.bin(), device);
 }
 
-int Firmware(const fs::path& project, const fs::path& templateFile, const std::array<bool, 5>& banks) {
-    const layout::ProjectFiles files{project};
-    PatcherValues values{templateFile, files.bin(), project, layout::NewFirmwareName(templateFile)};
-    FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(values, banks);
+int Report(const FirmwareOutcome& outcome) {
     if (outcome.stopped) std::cerr << outcome.message << "\n";
     std::vector<std::pair<int, bool>> lines;
     for (int bank : outcome.placed)
@@ -57,10 +54,30 @@ int Firmware(const fs::path& project, const fs::path& templateFile, const std::a
     for (auto [bank, placed] : lines)
         std::cout << "bank " << bank << (placed ? " placed" : " not placed") << "\n";
     if (outcome.stopped) {
+        std::error_code ec;
+        // The default template lies in the data folder, so say where it was looked for.
+        if (!fs::is_regular_file(templateFile, ec))
+            std::cerr << "No firmware template at " << templateFile.string() << " (see --template).\n";
         std::cerr << "The new firmware file was not written.\n";
         return kFailed;
     }
     return outcome.notPlaced.empty() ? kDone : kNotPlaced;
+}
+
+PatcherValues FirmwareValues(const fs::path& project, const fs::path& templateFile) {
+    const layout::ProjectFiles files{project};
+    return {templateFile, files.bin(), project, layout::NewFirmwareName(templateFile)};
+}
+
+int Firmware(const fs::path& project, const fs::path& templateFile, const std::array<bool, 5>& banks) {
+    return Report(FirmwarePatcher().BuildFirmwareFile(FirmwareValues(project, templateFile), banks));
+}
+
+int Update(const fs::path& project, const fs::path& templateFile, Device device) {
+    const layout::ProjectFiles files{project};
+    BankSet set;
+    return Report(UpdateDevice(set, files.pargen(), files.cobid(), FirmwareValues(project, templateFile),
+                               BanksTakingPart(ProductVariant), device));
 }
 
 CLI::Option* AddProject(CLI::App* command, Options& o) {
@@ -75,9 +92,15 @@ CLI::Option* AddDevice(CLI::App* command, Options& o) {
 }
 
 CLI::Option* AddTemplate(CLI::App* command, Options& o) {
-    return command->add_option("--template", o.templateFile, "the S-record firmware template")
-        ->required()
+    return command
+        ->add_option("--template", o.templateFile,
+                     "the S-record firmware template; by default MASTER/KS40913RT.sx of the data folder")
         ->type_name("FILE");
+}
+
+fs::path TemplateFile(const CLI::App& command, const Options& o) {
+    if (!o.templateFile.empty()) return o.templateFile;
+    return DataFolder(command) / layout::kMasterFolder / layout::kTemplateName;
 }
 
 } // namespace
@@ -103,19 +126,18 @@ void AddBuildCommands(CLI::App& app, int& exitCode) {
     firmware
         ->add_option("--banks", options->banks, "banks to patch, by default 1,2; bank 1 is always patched")
         ->type_name("1,2");
-    firmware->callback([options, &exitCode] {
+    firmware->callback([options, firmware, &exitCode] {
         std::array<bool, 5> banks =
             options->banks.empty() ? BanksTakingPart(ProductVariant) : ParseBanks(options->banks);
-        exitCode = Firmware(options->project, options->templateFile, banks);
+        exitCode = Firmware(options->project, TemplateFile(*firmware, *options), banks);
     });
 
     CLI::App* update = app.add_subcommand("update", "build, then firmware.");
     AddProject(update, *options);
     AddDevice(update, *options);
     AddTemplate(update, *options);
-    update->callback([options, &exitCode] {
-        Build(options->project, *options->device);
-        exitCode = Firmware(options->project, options->templateFile, BanksTakingPart(ProductVariant));
+    update->callback([options, update, &exitCode] {
+        exitCode = Update(options->project, TemplateFile(*update, *options), *options->device);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "Json.h"
 
 #include "image/ImageInspect.h"
 #include "project/ProjectCheck.h"
@@ -15,6 +16,7 @@ struct Options {
     std::string project;
     std::string before;
     std::string after;
+    bool json = false;
 };
 
 // Lines after the first of a message stand indented under it.
@@ -31,20 +33,34 @@ std::string Counted(std::size_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-int Check(const std::string& project) {
+int Check(const std::string& project, bool json) {
     const CheckReport report = CheckProject(project);
     std::size_t errors = 0, warnings = 0;
+    Json findings = Json::array();
     for (const Finding& f : report.findings) {
         const bool error = f.kind == Finding::Kind::Error;
         (error ? errors : warnings)++;
-        std::cout << (error ? "error: " : "warning: ") << Indented(f.text) << "\n";
+        if (json)
+            findings.push_back({{"kind", error ? "error" : "warning"}, {"text", f.text}});
+        else
+            std::cout << (error ? "error: " : "warning: ") << Indented(f.text) << "\n";
+    }
+    const int code = errors > 0 ? kFailed : warnings > 0 ? kDiffers : kDone;
+    if (json) {
+        Json document = JsonDocument("check");
+        document["project"] = project;
+        document["errors"] = errors;
+        document["warnings"] = warnings;
+        document["findings"] = findings;
+        PrintJson(document);
+        return code;
     }
     if (report.findings.empty()) {
         std::cout << "no problems\n";
         return kDone;
     }
     std::cout << Counted(errors, "error") << ", " << Counted(warnings, "warning") << "\n";
-    return errors > 0 ? kFailed : kDiffers;
+    return code;
 }
 
 std::string Replacements(const std::vector<std::uint32_t>& ids, NetworkType form) {
@@ -54,8 +70,48 @@ std::string Replacements(const std::vector<std::uint32_t>& ids, NetworkType form
     return text;
 }
 
-int Diff(const std::string& before, const std::string& after) {
+const char* ChangeName(MappingChange::Kind kind) {
+    switch (kind) {
+    case MappingChange::Kind::Added:
+        return "added";
+    case MappingChange::Kind::Removed:
+        return "removed";
+    case MappingChange::Kind::Changed:
+        break;
+    }
+    return "changed";
+}
+
+void PrintDiffJson(const std::string& before, const std::string& after, const ProjectDiff& diff) {
+    Json document = JsonDocument("diff");
+    document["before"] = before;
+    document["after"] = after;
+    document["same"] = diff.Same();
+    document["network"] = diff.idForm == NetworkType::Can20A ? "CAN 2.0A" : "CAN 2.0B";
+    document["warnings"] = diff.warnings;
+    Json settings = Json::array();
+    for (const SettingChange& s : diff.settings)
+        settings.push_back({{"setting", ElementName(s.setting)}, {"before", s.before}, {"after", s.after}});
+    document["settings"] = settings;
+    Json mappings = Json::array();
+    for (const MappingChange& m : diff.mappings)
+        mappings.push_back({{"direction", DirectionName(m.direction)},
+                            {"change", ChangeName(m.kind)},
+                            {"original", m.original},
+                            {"before", m.before},
+                            {"after", m.after}});
+    document["mappings"] = mappings;
+    PrintJson(document);
+}
+
+int Diff(const std::string& before, const std::string& after, bool json) {
     const ProjectDiff diff = DiffProjects(before, after);
+    for (const std::string& warning : diff.warnings)
+        std::cerr << "warning: " << warning << "\n";
+    if (json) {
+        PrintDiffJson(before, after, diff);
+        return diff.Same() ? kDone : kDiffers;
+    }
     if (diff.Same()) {
         std::cout << "same meaning\n";
         return kDone;
@@ -92,7 +148,8 @@ void AddCheckCommands(CLI::App& app, int& exitCode) {
         ->required()
         ->type_name("DIR")
         ->check(CLI::ExistingDirectory);
-    check->callback([options, &exitCode] { exitCode = Check(options->project); });
+    check->add_flag("--json", options->json, "print one JSON document (see the README)");
+    check->callback([options, &exitCode] { exitCode = Check(options->project, options->json); });
 
     CLI::App* diff = app.add_subcommand(
         "diff",
@@ -101,7 +158,10 @@ void AddCheckCommands(CLI::App& app, int& exitCode) {
         ->required()
         ->check(CLI::ExistingDirectory);
     diff->add_option("DIR_B", options->after, "the project after")->required()->check(CLI::ExistingDirectory);
-    diff->callback([options, &exitCode] { exitCode = Diff(options->before, options->after); });
+    diff->add_flag("--json", options->json, "print one JSON document (see the README)");
+    diff->callback([options, &exitCode] {
+        RunWithJsonError(options->json, "diff", [&] { exitCode = Diff(options->before, options->after, options->json); });
+    });
 }
 
 } // namespace zantor::cli

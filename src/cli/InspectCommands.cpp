@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "Json.h"
 
 #include "image/ImageInspect.h"
 #include "platform/AppError.h"
@@ -19,6 +20,7 @@ struct Options {
     std::string project;
     std::optional<Device> device;
     bool csv = false;
+    bool json = false;
 };
 
 std::string Flag(std::uint8_t byte, const char* on, const char* off) {
@@ -107,18 +109,72 @@ void PrintCsv(const ImageFile& image) {
         std::cout << HexCobId(e.original, *bank1.type) << "," << HexCobId(e.replacement, *bank1.type) << "\n";
 }
 
-int Verify(const ImageFile& image, const std::filesystem::path& project, Device device) {
+Json NetworkName(const std::optional<NetworkType>& type) {
+    if (!type) return nullptr;
+    return *type == NetworkType::Can20A ? "CAN 2.0A" : "CAN 2.0B";
+}
+
+Json ImageJson(const std::string& file, const ImageFile& image) {
+    const BankContents bank1 = ReadBank1(image.bank1);
+    Json document = JsonDocument("inspect");
+    document["file"] = file;
+    document["format"] = image.firmware ? "firmware" : "bank";
+    Json b1{{"blank", bank1.blank}};
+    if (!bank1.blank) {
+        const SettingsBytes& s = bank1.settings;
+        b1["settings"] = {{"baudCode", s.baudCode},
+                          {"networkType", s.networkType},
+                          {"positive", s.positive},
+                          {"dipSwitch", s.dip}};
+        b1["network"] = NetworkName(bank1.type);
+        Json table = Json::array();
+        for (const TableEntry& e : bank1.entries)
+            table.push_back({{"original", e.original}, {"replacement", e.replacement}});
+        b1["table"] = bank1.type ? table : Json(nullptr);
+        if (bank1.type == NetworkType::Can20A)
+            b1["identifierMap"] = {{"agrees", bank1.mapOnly.empty() && bank1.tableOnly.empty()},
+                                   {"markedNotListed", bank1.mapOnly},
+                                   {"listedNotMarked", bank1.tableOnly}};
+    }
+    b1["faults"] = bank1.faults;
+    document["bank1"] = b1;
+    if (image.bank2) {
+        const Bank2Contents contents = ReadBank2(*image.bank2, bank1);
+        const char* kinds[] = {"blank", "unmarkedMapHalf", "other"};
+        Json b2{{"contents", kinds[static_cast<int>(contents.kind)]}};
+        if (contents.kind == Bank2Contents::Kind::Other)
+            b2.update({{"otherBytes", contents.otherBytes}, {"firstOther", contents.firstOther}});
+        document["bank2"] = b2;
+    } else {
+        document["bank2"] = nullptr;
+    }
+    return document;
+}
+
+int Verify(const std::string& file, const ImageFile& image, const std::filesystem::path& project, Device device,
+           bool json) {
     const layout::ProjectFiles files{project};
     BankSet expected;
     BuildDeviceImage(expected, files.pargen(), files.cobid(), device);
     const std::vector<ImageDifference> differences = CompareImage(expected, image);
-    if (differences.empty()) {
-        std::cout << "matches\n";
-        return kDone;
+    const int code = differences.empty() ? kDone : kDiffers;
+    if (json) {
+        Json document = JsonDocument("inspect");
+        document["file"] = file;
+        document["project"] = project.string();
+        document["device"] = device.number();
+        document["matches"] = differences.empty();
+        Json list = Json::array();
+        for (const ImageDifference& d : differences)
+            list.push_back({{"what", d.what}, {"expected", d.expected}, {"found", d.found}});
+        document["differences"] = list;
+        PrintJson(document);
+        return code;
     }
+    if (differences.empty()) std::cout << "matches\n";
     for (const ImageDifference& d : differences)
         std::cout << d.what << ": expected " << d.expected << ", found " << d.found << "\n";
-    return kDiffers;
+    return code;
 }
 
 } // namespace
@@ -141,14 +197,20 @@ void AddInspectCommands(CLI::App& app, int& exitCode) {
     project->needs(device);
     device->needs(project);
     csv->excludes(project);
+    inspect->add_flag("--json", options->json, "print one JSON document (see the README)")->excludes(csv);
     inspect->callback([options, &exitCode] {
-        const ImageFile image = ReadImageFile(options->file);
-        if (!options->project.empty()) {
-            exitCode = Verify(image, options->project, *options->device);
-        } else {
-            options->csv ? PrintCsv(image) : PrintImage(image);
-            exitCode = kDone;
-        }
+        RunWithJsonError(options->json, "inspect", [&] {
+            const ImageFile image = ReadImageFile(options->file);
+            if (!options->project.empty()) {
+                exitCode = Verify(options->file, image, options->project, *options->device, options->json);
+            } else {
+                if (options->json)
+                    PrintJson(ImageJson(options->file, image));
+                else
+                    options->csv ? PrintCsv(image) : PrintImage(image);
+                exitCode = kDone;
+            }
+        });
     });
 }
 

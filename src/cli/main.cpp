@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
         "Builds the configuration image of a CAN-to-CAN gateway device, works on its CANopen tables, "
         "and checks, compares and inspects projects and images, without a display.",
         "zantor-cli");
-    app.set_version_flag("--version", std::string("zantor-cli ") + ZANTOR_VERSION);
+    AddProgramOptions(app);
     app.require_subcommand(1);
     app.footer(
         "Exit codes: 0 done; 1 stopped or failed, with the reason on stderr; 2 (firmware, update) done, "

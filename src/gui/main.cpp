@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "platform/QtPorts.h"
 #include "tools/SelectStringWindow.h"
+#include "workspace/DataFolder.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,7 +21,14 @@ QStringList Arguments(int argc, char** argv) {
 }
 
 int Finish(const zantor::gui::CommandLine& commandLine) {
-    const bool help = commandLine.action == zantor::gui::CommandLine::Action::Help;
+    using Action = zantor::gui::CommandLine::Action;
+    if (commandLine.action == Action::Version) {
+        const std::string data =
+            zantor::DataFolderFor(zantor::ExecutableFolderOfThisProcess(), commandLine.dataDir).string();
+        std::printf("zantor %s\ndata folder: %s\n", ZANTOR_VERSION, data.c_str());
+        return 0;
+    }
+    const bool help = commandLine.action == Action::Help;
     std::fputs(commandLine.text.toLocal8Bit().constData(), help ? stdout : stderr);
     return help ? 0 : 1;
 }
@@ -32,7 +40,8 @@ int main(int argc, char** argv) {
     // --help and a wrong window name are answered before Qt starts, so they need no display.
     zantor::gui::CommandLine commandLine =
         zantor::gui::ParseCommandLine(Arguments(argc, argv), zantor::gui::Application::ShowNames());
-    if (commandLine.action == Action::Help || commandLine.action == Action::Error) return Finish(commandLine);
+    if (commandLine.action != Action::Run && commandLine.action != Action::NotRecognised)
+        return Finish(commandLine);
 
     QApplication app(argc, argv);
     // Qt has taken its own options (-style, -platform, ...) out of the arguments; the rest must be ours.
@@ -48,10 +57,11 @@ int main(int argc, char** argv) {
     zantor::gui::QtPrompter prompter;
     zantor::gui::QtChooser chooser;
     zantor::gui::QtShell shell;
-    zantor::gui::Application windows(zantor::gui::ToStdString(QApplication::applicationDirPath()), prompter,
-                                     chooser, shell);
+    const std::string executableFolder = zantor::gui::ToStdString(QApplication::applicationDirPath());
+    zantor::gui::Application windows(executableFolder, prompter, chooser, shell,
+                                     zantor::DataFolderFor(executableFolder, commandLine.dataDir));
     if (!commandLine.stringsFile.empty())
-        windows.selectStringWindow().form().stringsFile = commandLine.stringsFile;
+        windows.selectStringForm().stringsFile = commandLine.stringsFile;
     windows.mainWindow().show();
     if (!commandLine.show.empty()) {
         // Once the main window is up.

@@ -337,8 +337,11 @@ TEST(CheckCli, ListsEveryProblemAndExitsByTheWorst) {
          "0 errors, 1 warning\n"},
         {"the sample project", fs::path(ZANTOR_SAMPLES) / "PROJECTS/Demo", {}, 0, "no problems\n"},
         {"a new project, its tables never saved", kFixtures / "image/can20b",
-         [](const TempDir& d) { fs::remove(d / "P/CanCanCobID.xml"); }, 1,
-         "error: Cannot open file \"P/CanCanCobID.xml\". No such file or directory\n1 error, 0 warnings\n"},
+         [](const TempDir& d) { fs::remove(d / "P/CanCanCobID.xml"); }, 2,
+         "warning: Cannot open file \"P/CanCanCobID.xml\". No such file or directory\n"
+         "  Both COB-ID tables are checked as empty; no image can be built before the file is written. A new "
+         "project has no COB-ID tables until they are saved once: open \"Set CobID Access\" and press OK, or "
+         "run \"zantor-cli cobid import\".\n0 errors, 1 warning\n"},
         {"settings that do not read", kFixtures / "image/can20b",
          [](const TempDir& d) {
              WriteText(d / "P/pargen.xml", PargenText({"fast", "5", "3"}));

@@ -203,7 +203,8 @@ TEST(HelpForm, TheShippedHelpFileIsRichTextCoveringTheProgram) {
     EXPECT_TRUE(bold);
     for (const char* topic :
          {"Step 1", "Step 2", "Step 3", "Step 4", "zantor-cli build", "zantor-cli firmware",
-          "zantor-cli update", "PROJECTS/", "MASTER/", "Zantor_V2ODARIR.ini"})
+          "zantor-cli update", "PROJECTS/", "MASTER/", "Zantor_V2ODARIR.ini", "~/.local/share/zantor",
+          "The CANopen tables do not reach the device"})
         EXPECT_NE(text.find(topic), std::string::npos) << topic;
     EXPECT_EQ(text.find('\\'), std::string::npos) << "a control word shown as text";
 }

@@ -240,7 +240,10 @@ TEST(DeviceImage, RefusesBadInputWithTheUsersTextAndKeepsTheImage) {
     const std::string b = PargenXml({5, 5, 1, 0, 0, 0});
     auto table = [](const DirectionTable& rows) { return CobIdXml(rows, rows); };
     const std::vector<ErrorCase> cases = {
-        {"no CanCanCobID.xml", a, "", 0, "Cannot open file \"@/CanCanCobID.xml\". No such file or directory"},
+        {"no CanCanCobID.xml", a, "", 0,
+         "Cannot open file \"@/CanCanCobID.xml\". No such file or directory\nA new project has no COB-ID "
+         "tables until they are saved once: open \"Set CobID Access\" and press OK, or run \"zantor-cli cobid "
+         "import\"."},
         {"CAN 2.0A original beyond 0x7FF", a, table({{"1", "", ""}, {"0x800", "", ""}}), 0,
          "Table Can0 to Can1. Error in row 3. The CobID '0x800' is outside 0x000 to 0x7FF"},
         {"CAN 2.0A negative modified, device 1", a, table({{"", "", ""}, {"", "", ""}, {"5", "-1", ""}}), 1,

@@ -1,5 +1,6 @@
 #include "project/ProjectCheck.h"
 
+#include "cobid/CobIdFile.h"
 #include "cobid/CobIdForm.h"
 #include "image/DeviceImage.h"
 #include "platform/AppError.h"
@@ -79,10 +80,10 @@ TEST(ProjectCheck, CleanMeansBothImagesBuild) {
          test::PargenText({"5", "5", "0", "0", "0", "0"}),
          "<CanCanCobID><Can0_to_Can1>" + row + "</Can0_to_Can1><Can1_to_Can0/></CanCanCobID>",
          {}},
-        {"a new project without tables",
+        {"a new project without tables: a warning",
          test::PargenText({"5", "5", "0", "0", "0", "0"}),
          "",
-         {"Cannot open file"}},
+         {}},
         {"a row without Mod_CobID after a bad one",
          test::PargenText({"5", "5", "0", "0", "0", "0"}),
          "<CanCanCobID><Can0_to_Can1>" + row +
@@ -118,7 +119,14 @@ TEST(ProjectCheck, CleanMeansBothImagesBuild) {
                 built = false;
             }
         }
-        EXPECT_EQ(built, errors.empty());
+        // A new project is free of errors but builds nothing yet, and the warning says so.
+        EXPECT_EQ(built, errors.empty() && !c.cobid.empty());
+        if (c.cobid.empty()) {
+            const std::vector<std::string> warnings = Texts(report, Finding::Kind::Warning);
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find("no image can be built"), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find(kNoCobIdFileHint), std::string::npos) << warnings[0];
+        }
     }
 }
 

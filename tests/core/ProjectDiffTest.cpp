@@ -113,3 +113,15 @@ TEST(ProjectDiff, RefusesWhatTheBuildRefuses) {
 }
 
 } // namespace
+
+TEST(ProjectDiff, ANewProjectsTablesAreEmpty) {
+    TempDir before, after;
+    Write(before.path(), {{"5", "5", "0", "0", "0", "0"}, {{"0x181", "0x1A1", ""}}});
+    Write(after.path(), {{"5", "5", "0", "0", "0", "0"}, {}});
+    std::filesystem::remove(after / "CanCanCobID.xml");
+    const ProjectDiff diff = DiffProjects(before.path(), after.path());
+    EXPECT_EQ(Changes(diff), (std::vector<Change>{{Kind::Removed, 0x181, {0x1A1}, {}}}));
+    EXPECT_EQ(diff.warnings, std::vector<std::string>{(after / "CanCanCobID.xml").string() +
+                                                       " does not exist: its COB-ID tables are compared as empty."});
+    EXPECT_TRUE(DiffProjects(after.path(), after.path()).Same());
+}

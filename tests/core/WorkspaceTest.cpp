@@ -1,4 +1,5 @@
 #include "workspace/Workspace.h"
+#include "workspace/DataFolder.h"
 #include "TestSupport.h"
 #include "app/MainForm.h"
 #include "cobid/CobIdFile.h"
@@ -380,3 +381,75 @@ TEST(MainForm, UpdateDevice) {
 }
 
 } // namespace
+
+TEST(DataFolder, ChosenFromTheFacts) {
+    struct Case {
+        const char* what;
+        std::string explicitFolder;
+        bool writable, installed;
+        std::string xdg, home;
+        fs::path expected;
+    } cases[] = {
+        {"portable copy", "", true, false, "/x", "/h", "/opt/z"},
+        {"read-only folder, XDG", "", false, false, "/x", "/h", "/x/zantor"},
+        {"read-only folder, HOME", "", false, false, "", "/h", "/h/.local/share/zantor"},
+        {"relative XDG is ignored", "", false, false, "x", "/h", "/h/.local/share/zantor"},
+        {"installed, though writable (root)", "", true, true, "", "/h", "/h/.local/share/zantor"},
+        {"no home at all", "", false, true, "", "", "/opt/z"},
+        {"explicit wins", "/d/", false, true, "/x", "/h", "/d"},
+        {"explicit, normalised", "/d/a/../b", true, false, "", "", "/d/b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataFolderFacts facts{"/opt/z", c.explicitFolder, c.writable, c.installed, c.xdg, c.home};
+        EXPECT_EQ(ChooseDataFolder(facts), c.expected);
+    }
+    // A relative --data-dir is taken from the current folder.
+    EXPECT_EQ(ChooseDataFolder({"/opt/z", "rel"}), fs::current_path() / "rel");
+}
+
+TEST(DataFolder, InstalledLayoutFindsItsSharedFiles) {
+    TempDir root;
+    fs::create_directories(root / "usr/bin");
+    fs::create_directories(root / "dist");
+    EXPECT_FALSE(IsInstalledLayout(root / "usr/bin"));
+    EXPECT_EQ(ProgramFilesFolder(root / "usr/bin"), root / "usr/bin");
+    fs::create_directories(root / "usr/share/zantor");
+    EXPECT_TRUE(IsInstalledLayout(root / "usr/bin"));
+    EXPECT_EQ(ProgramFilesFolder(root / "usr/bin"), root / "usr/share/zantor");
+    EXPECT_FALSE(IsInstalledLayout(root / "dist")) << "a portable copy is no bin folder";
+}
+
+TEST(DataFolder, WorkspaceKeepsItsFoldersAndSettingsThere) {
+    TempDir root;
+    const fs::path exe = root / "usr/bin", data = root / "home/.local/share/zantor";
+    fs::create_directories(exe);
+    Workspace w;
+    w.UseDataFolder(data.string() + "/");
+    StartUp(w, exe);
+
+    // First start: the folder is made with its parents, and nothing lands beside the program.
+    EXPECT_EQ(w.DataFolder(), data);
+    EXPECT_TRUE(fs::is_directory(data / "MASTER"));
+    EXPECT_TRUE(fs::is_directory(data / "PROJECTS"));
+    EXPECT_EQ(w.MasterFolder(), data / "MASTER");
+    EXPECT_EQ(w.ProjectFolder(), (data / "PROJECTS").string());
+    EXPECT_TRUE(fs::is_empty(exe));
+    w.SaveLastProject();
+    EXPECT_TRUE(fs::is_regular_file(data / kSettingsFileName));
+
+    // The next start reopens the project named in the data folder's settings file.
+    fs::create_directories(data / "PROJECTS/Plant1");
+    WriteText(data / kSettingsFileName, "[lastproj]\nprojectname=Plant1\n");
+    Workspace again;
+    again.UseDataFolder(data);
+    StartUp(again, exe);
+    EXPECT_EQ(again.ProjectFolder(), (data / "PROJECTS/Plant1").string());
+    EXPECT_EQ(again.Caption(), std::string(kBaseCaption) + "/Plant1");
+
+    // Without a data folder they stay beside the program, as a portable copy keeps them.
+    Workspace portable;
+    StartUp(portable, exe);
+    EXPECT_EQ(portable.DataFolder(), exe);
+    EXPECT_TRUE(fs::is_directory(exe / "PROJECTS"));
+}

@@ -27,6 +27,10 @@ private slots:
             {{"zantor"}, Action::Run, "", ""},
             {{"zantor", "--show", "xml"}, Action::Run, "xml", ""},
             {{"zantor", "--show=help"}, Action::Run, "help", ""},
+            {{"zantor", "--show", "XML"}, Action::Run, "xml", ""}, // any case
+            {{"zantor", "--show=Help"}, Action::Run, "help", ""},
+            {{"zantor", "--version"}, Action::Version, "", ""},
+            {{"zantor", "--data-dir="}, Action::Error, "", "--data-dir needs a folder name."},
             {{"zantor", "--help"}, Action::Help, "", "NAME is one of: xml, strings, help."},
             {{"zantor", "-h"}, Action::Help, "", "Usage: zantor [options]"},
             {{"zantor", "--show", "sdo"},
@@ -53,6 +57,13 @@ private slots:
         QCOMPARE(QString::fromStdString(result.stringsFile), QDir::current().absoluteFilePath("strings.xml"));
     }
 
+    void aDataFolderIsTakenAsGiven() {
+        const gui::CommandLine result = gui::ParseCommandLine({"zantor", "--data-dir", "d/e", "--show", "help"}, kNames);
+        QVERIFY(result.action == Action::Run);
+        QCOMPARE(result.dataDir, std::string("d/e"));
+        QCOMPARE(result.show, std::string("help"));
+    }
+
     // The program answers these before it starts Qt, so they work without a display.
     void theProgramAnswersHelpAndAWrongNameWithoutAWindow() {
         test::TempDir dir;
@@ -76,8 +87,20 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
         QVERIFY(process.readAllStandardError().contains("--show knows no window \"nothing\""));
         QVERIFY(process.readAllStandardOutput().isEmpty());
+        // --version names the folder in use, here the program's own, and makes nothing.
+        process.start(program, {"--version", "-platform", "offscreen"});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()),
+                 QString("zantor %1\ndata folder: %2\n").arg(ZANTOR_VERSION_TEXT, QString::fromStdString(dir.path().string())));
+        process.start(program, {"--data-dir", "chosen", "--version"});
+        QVERIFY(process.waitForFinished());
+        QVERIFY(process.readAllStandardOutput().endsWith(
+            "data folder: " + QDir::current().absoluteFilePath("chosen").toLocal8Bit() + "\n"));
+
         // Nothing started: the program folder gained no MASTER or PROJECTS.
         QVERIFY(!std::filesystem::exists(dir / "PROJECTS"));
+        QVERIFY(!std::filesystem::exists("chosen"));
     }
 };
 

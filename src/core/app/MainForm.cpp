@@ -21,6 +21,10 @@ bool MainForm::CheckProjectValid() {
     return false;
 }
 
+std::string MainForm::DataFolder() const {
+    return workspace_.DataFolder().string();
+}
+
 void MainForm::OpenProject() {
     workspace_.OpenProject(chooser_);
 }

@@ -51,6 +51,8 @@ public:
     void SaveLastProject();
 
     const std::string& Caption() const;
+    // The folder of MASTER/, PROJECTS/ and the settings file, for the About window.
+    std::string DataFolder() const;
 
     // Hidden status label.
     std::string status = "---";

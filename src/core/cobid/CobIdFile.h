@@ -28,6 +28,11 @@ struct CobIdPair {
 using DirectionTable = std::vector<CobIdPair>;
 
 inline constexpr const char* kCobIdRoot = "CanCanCobID";
+// The line under "Cannot open file" when a project has no CanCanCobID.xml: a new project gets it only
+// when its COB-ID tables are saved the first time.
+inline constexpr const char* kNoCobIdFileHint =
+    "A new project has no COB-ID tables until they are saved once: open \"Set CobID Access\" and press OK, "
+    "or run \"zantor-cli cobid import\".";
 
 // The grid and file columns of a direction table: "N°", then Orig_CobID, Mod_CobID (both required
 // when reading) and Desc (read as empty when missing).

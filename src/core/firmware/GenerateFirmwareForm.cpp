@@ -113,7 +113,7 @@ void GenerateFirmwareForm::LaunchFlashWriter() {
         prompter_.Message(kFirmwareNotFound);
         return;
     }
-    fs::path program = workspace_.ExecutableFolder() / kFlashWriterName;
+    fs::path program = workspace_.DataFolder() / kFlashWriterName;
     if (!fs::is_regular_file(program, ec)) {
         prompter_.Message(kFlashWriterNotFound);
         return;

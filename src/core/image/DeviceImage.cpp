@@ -93,7 +93,13 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Devi
     const std::string range = HexId(0, digits) + " to " + HexId(Traits(type).highestId, digits);
 
     pugi::xml_document doc;
-    xml::Load(doc, cobIdFile);
+    try {
+        xml::Load(doc, cobIdFile);
+    } catch (const AppError& e) {
+        std::error_code ec;
+        if (!std::filesystem::exists(cobIdFile, ec)) throw AppError(e.what() + std::string("\n") + kNoCobIdFileHint);
+        throw;
+    }
     pugi::xml_node node;
     try {
         node = FindDirection(doc, direction);

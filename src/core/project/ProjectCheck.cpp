@@ -36,7 +36,7 @@ public:
         const std::optional<NetworkType> type = CheckSettings();
         CheckTables(type);
         // Whatever the checks above missed, the builds themselves must not fail on a clean project.
-        if (!report_.HasErrors()) {
+        if (!report_.HasErrors() && !cobIdMissing_) {
             for (Device device : kDevices) {
                 try {
                     BankSet set;
@@ -77,7 +77,15 @@ private:
         try {
             xml::Load(doc, files_.cobid());
         } catch (const AppError& e) {
-            Error(e.what());
+            std::error_code ec;
+            cobIdMissing_ = !std::filesystem::exists(files_.cobid(), ec);
+            if (!cobIdMissing_) {
+                Error(e.what());
+                return;
+            }
+            // A new project's: nothing in it to check, but no image can be built yet either.
+            Warning(e.what() + std::string("\nBoth COB-ID tables are checked as empty; no image can be built ") +
+                    "before the file is written. " + kNoCobIdFileHint);
             return;
         }
         if (!type)
@@ -170,6 +178,7 @@ private:
 
     layout::ProjectFiles files_;
     CheckReport report_;
+    bool cobIdMissing_ = false;
 };
 
 } // namespace

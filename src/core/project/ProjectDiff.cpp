@@ -16,6 +16,7 @@ struct Project {
     PargenValues settings;
     NetworkType type = NetworkType::Can20A;
     Mapping mappings[kDevices.size()]; // by Device::number()
+    bool noCobIdFile = false;
 };
 
 Project Read(const std::filesystem::path& folder) {
@@ -28,6 +29,10 @@ Project Read(const std::filesystem::path& folder) {
     const std::optional<NetworkType> type = NetworkTypeFromInt(*project.settings[PargenSetting::Type].value);
     if (!type) throw AppError(*ImageSettingProblem(project.settings, PargenSetting::Type));
     project.type = *type;
+    std::error_code ec;
+    // A new project, whose COB-ID tables were never saved: both are empty.
+    project.noCobIdFile = !std::filesystem::exists(files.cobid(), ec);
+    if (project.noCobIdFile) return project;
     for (Device device : kDevices) {
         Mapping& mapping = project.mappings[device.number()];
         for (const IdPair& pair : ReadDevicePairs(files.cobid(), device, project.type)) {
@@ -45,6 +50,10 @@ Project Read(const std::filesystem::path& folder) {
 ProjectDiff DiffProjects(const std::filesystem::path& before, const std::filesystem::path& after) {
     const Project a = Read(before), b = Read(after);
     ProjectDiff diff;
+    for (const auto& [project, folder] : {std::pair{&a, &before}, std::pair{&b, &after}})
+        if (project->noCobIdFile)
+            diff.warnings.push_back(layout::ProjectFiles{*folder}.cobid().string() +
+                                    " does not exist: its COB-ID tables are compared as empty.");
     if (a.type == NetworkType::Can20B || b.type == NetworkType::Can20B) diff.idForm = NetworkType::Can20B;
     for (std::size_t i = 0; i < kPargenSettingCount; ++i) {
         const auto setting = PargenSetting(i);

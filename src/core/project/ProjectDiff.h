@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace zantor {
@@ -31,12 +32,14 @@ struct ProjectDiff {
     std::vector<SettingChange> settings;      // in file order
     std::vector<MappingChange> mappings;      // Can0_to_Can1 first, each by ascending original
     NetworkType idForm = NetworkType::Can20A; // CAN 2.0B when either project is: the digits to show
+    std::vector<std::string> warnings;       // a project without CanCanCobID.xml, compared as empty
     bool Same() const { return settings.empty() && mappings.empty(); }
 };
 
 // Compares two project folders by what they mean to the devices, not by their text: the six
 // settings by value, and each direction as the mapping the image builder makes of it (0x100 and 256
-// are one identifier; row order, empty rows and descriptions do not count). Throws AppError, with
+// are one identifier; row order, empty rows and descriptions do not count). A project without
+// CanCanCobID.xml (a new one) has empty tables, with a warning. Throws AppError, with
 // the build's text, when a project's settings or tables cannot be read as a build reads them.
 ProjectDiff DiffProjects(const std::filesystem::path& before, const std::filesystem::path& after);
 

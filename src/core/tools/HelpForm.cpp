@@ -4,6 +4,7 @@
 #include "platform/Ports.h"
 #include "text/TextEncoding.h"
 #include "tools/RtfReader.h"
+#include "workspace/DataFolder.h"
 #include "workspace/Workspace.h"
 
 #include <system_error>
@@ -13,7 +14,7 @@ namespace zantor {
 HelpForm::HelpForm(Workspace& workspace, Prompter& prompter) : workspace_(workspace), prompter_(prompter) {}
 
 std::filesystem::path HelpForm::HelpFile() const {
-    return workspace_.ExecutableFolder() / ("help" + std::to_string(ProductVariant) + ".dat");
+    return ProgramFilesFolder(workspace_.ExecutableFolder()) / ("help" + std::to_string(ProductVariant) + ".dat");
 }
 
 void HelpForm::Show() {

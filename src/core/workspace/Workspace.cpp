@@ -53,7 +53,7 @@ void WriteLastProjectName(const fs::path& settingsFile, const std::string& name)
 }
 
 fs::path Workspace::SettingsFile() const {
-    return executableFolder_ / kSettingsFileName;
+    return dataFolder_ / kSettingsFileName;
 }
 
 layout::ProjectFiles Workspace::Files() const {
@@ -67,9 +67,17 @@ void Workspace::RestoreWorkspace(const fs::path& executableFolder) {
     while (exe.size() > 1 && exe.back() == kSeparator)
         exe.pop_back();
     executableFolder_ = exe;
-    masterFolder_ = exe + kSeparator + layout::kMasterFolder;
+    std::string data = dataFolder_.empty() ? exe : dataFolder_.string();
+    while (data.size() > 1 && data.back() == kSeparator)
+        data.pop_back();
+    if (data != exe) {
+        std::error_code ec;
+        fs::create_directories(data, ec); // as with MASTER, a failure shows when a file is written there
+    }
+    dataFolder_ = data;
+    masterFolder_ = data + kSeparator + layout::kMasterFolder;
     CreateOneLevel(masterFolder_);
-    projectsFolder_ = exe + kSeparator + layout::kProjectsFolder;
+    projectsFolder_ = data + kSeparator + layout::kProjectsFolder;
     CreateOneLevel(projectsFolder_);
 
     std::string name = ReadLastProjectName(SettingsFile());

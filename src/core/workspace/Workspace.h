@@ -27,6 +27,10 @@ public:
     // when its folder is there. The communication values of its pargen.xml are read next by the settings
     // (ReadStartupSettings), which know that file.
     void RestoreWorkspace(const std::filesystem::path& executableFolder);
+    // Before RestoreWorkspace: the folder of MASTER/, PROJECTS/ and the settings file (DataFolderFor),
+    // made with its parents at start-up when it is not the executable folder. Without this call they
+    // stay beside the executable.
+    void UseDataFolder(const std::filesystem::path& folder) { dataFolder_ = folder; }
     // "Open project": browse beneath the PROJECTS folder. A cancel keeps the project folder, emptied when
     // it has gone, and names it anew all the same.
     void OpenProject(Chooser& chooser);
@@ -46,6 +50,8 @@ public:
     void SaveLastProject() const;
 
     const std::filesystem::path& ExecutableFolder() const { return executableFolder_; }
+    // Where MASTER/, PROJECTS/ and the settings file are: the executable folder of a portable copy.
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
     const std::filesystem::path& MasterFolder() const { return masterFolder_; }
     const std::filesystem::path& ProjectsFolder() const { return projectsFolder_; }
     // As shown in the caption: empty, "/" + name (reopened or opened) or the bare name (created).
@@ -69,6 +75,7 @@ public:
 
 private:
     std::filesystem::path executableFolder_;
+    std::filesystem::path dataFolder_;
     std::filesystem::path masterFolder_;
     std::filesystem::path projectsFolder_;
     std::string projectName_;

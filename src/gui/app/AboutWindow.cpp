@@ -36,6 +36,12 @@ AboutWindow::AboutWindow(MainForm& mainForm, QWidget* parent) : QDialog(parent) 
         facts->addWidget(new QLabel(rows[r][0], this), r, 0);
         facts->addWidget(new QLabel(rows[r][1], this), r, 1);
     }
+    // Where this copy keeps its projects: beside the program, or the user's data folder when installed.
+    facts->addWidget(new QLabel("Data folder :", this), 3, 0);
+    auto* data = new QLabel(QString::fromStdString(mainForm.DataFolder()), this);
+    data->setObjectName("DataFolder");
+    data->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    facts->addWidget(data, 3, 1);
     facts->setColumnStretch(1, 1);
 
     auto* link = new QLabel(QStringLiteral("<a href=\"%1\" style=\"color:blue\">%2</a>")

@@ -31,9 +31,16 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::vector<std
         "NAME");
     const QCommandLineOption stringsFile("strings-file", "The strings file of the string selection window.",
                                          "FILE");
+    const QCommandLineOption version("version", "Shows the version and the data folder in use.");
+    const QCommandLineOption dataDir("data-dir",
+                                     "Keeps MASTER/, PROJECTS/ and the settings file in DIR (made when "
+                                     "missing) instead of beside the program or in ~/.local/share/zantor.",
+                                     "DIR");
     parser.addOption(help);
     parser.addOption(show);
     parser.addOption(stringsFile);
+    parser.addOption(dataDir);
+    parser.addOption(version);
 
     CommandLine result;
     const QString program = arguments.isEmpty() ? QString("zantor") : QFileInfo(arguments.first()).fileName();
@@ -55,10 +62,19 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::vector<std
         result.text = "Usage: " + program + " [options]" + text.mid(text.indexOf('\n'));
         return result;
     }
+    if (parser.isSet(dataDir)) {
+        if (parser.value(dataDir).isEmpty()) return error("--data-dir needs a folder name.");
+        result.dataDir = QFile::encodeName(parser.value(dataDir)).toStdString();
+    }
+    if (parser.isSet(version)) {
+        result.action = CommandLine::Action::Version;
+        return result;
+    }
     if (!parser.positionalArguments().isEmpty())
         return error("unexpected argument \"" + parser.positionalArguments().first() + "\".");
     if (parser.isSet(show)) {
-        result.show = parser.value(show).toStdString();
+        // Names are taken in any case.
+        result.show = parser.value(show).toLower().toStdString();
         if (std::find(showNames.begin(), showNames.end(), result.show) == showNames.end())
             return error("--show knows no window \"" + parser.value(show) +
                          "\"; NAME is one of: " + NameList(showNames) + ".");

@@ -18,15 +18,6 @@ constexpr std::uint8_t kRoot = 5;
 // The whole file is held while it is read: the workbook stream's limit and room for what else it holds.
 constexpr std::uint64_t kMaxFileBytes = 2 * kMaxPartBytes;
 
-std::uint16_t U16(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
-std::uint32_t U32(std::string_view bytes, std::size_t at) {
-    return U16(bytes, at) | static_cast<std::uint32_t>(U16(bytes, at + 2)) << 16;
-}
-
 char16_t Lower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
@@ -46,8 +37,8 @@ CompoundFile::CompoundFile(const std::filesystem::path& file) : file_(file) {
 
     if (bytes_.size() < kHeaderSize || bytes_.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
         Damaged("no compound file header");
-    const std::uint16_t shift = U16(bytes_, 0x1E);
-    if (U16(bytes_, 0x1C) != 0xFFFE || (shift != 9 && shift != 12) || U16(bytes_, 0x20) != 6)
+    const std::uint16_t shift = U16At(bytes_, 0x1E);
+    if (U16At(bytes_, 0x1C) != 0xFFFE || (shift != 9 && shift != 12) || U16At(bytes_, 0x20) != 6)
         Damaged("an unknown header");
     sectorSize_ = std::size_t{1} << shift;
     // A last sector cut short still counts: some writers leave its unused tail out.
@@ -56,57 +47,57 @@ CompoundFile::CompoundFile(const std::filesystem::path& file) : file_(file) {
             ? 0
             : static_cast<std::uint32_t>((bytes_.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_);
     bytes_.resize(sectorSize_ * (std::size_t{sectorCount_} + 1), '\0');
-    miniCutoff_ = U32(bytes_, 0x38);
-    const std::uint32_t fatSectors = U32(bytes_, 0x2C);
+    miniCutoff_ = U32At(bytes_, 0x38);
+    const std::uint32_t fatSectors = U32At(bytes_, 0x2C);
     if (fatSectors > sectorCount_) Damaged("more allocation sectors than the file holds");
 
     // The allocation table's sectors: 109 in the header, the others in a chain of their own.
     std::vector<std::uint32_t> fatList;
     const std::size_t perSector = sectorSize_ / 4;
     for (std::size_t i = 0; i < 109 && fatList.size() < fatSectors; ++i)
-        fatList.push_back(U32(bytes_, 0x4C + 4 * i));
-    std::uint32_t difat = U32(bytes_, 0x44);
+        fatList.push_back(U32At(bytes_, 0x4C + 4 * i));
+    std::uint32_t difat = U32At(bytes_, 0x44);
     for (std::uint32_t hops = 0; fatList.size() < fatSectors; ++hops) {
         if (hops > sectorCount_ || difat >= sectorCount_) Damaged("a broken chain of allocation sectors");
         const std::string_view sector = Sector(difat);
         for (std::size_t i = 0; i + 1 < perSector && fatList.size() < fatSectors; ++i)
-            fatList.push_back(U32(sector, 4 * i));
-        difat = U32(sector, 4 * (perSector - 1));
+            fatList.push_back(U32At(sector, 4 * i));
+        difat = U32At(sector, 4 * (perSector - 1));
     }
     fat_.reserve(fatList.size() * perSector);
     for (const std::uint32_t s : fatList) {
         if (s >= sectorCount_) Damaged("an allocation sector outside the file");
         const std::string_view sector = Sector(s);
         for (std::size_t i = 0; i < perSector; ++i)
-            fat_.push_back(U32(sector, 4 * i));
+            fat_.push_back(U32At(sector, 4 * i));
     }
 
-    const std::string directory = ReadChain(U32(bytes_, 0x30), UINT64_MAX);
+    const std::string directory = ReadChain(U32At(bytes_, 0x30), UINT64_MAX);
     for (std::size_t at = 0; at + kEntrySize <= directory.size(); at += kEntrySize) {
         Entry entry;
-        const std::size_t nameBytes = std::min<std::size_t>(U16(directory, at + 64), 64);
+        const std::size_t nameBytes = std::min<std::size_t>(U16At(directory, at + 64), 64);
         for (std::size_t i = 0; i + 1 < nameBytes; i += 2)
-            entry.name += static_cast<char16_t>(U16(directory, at + i));
+            entry.name += static_cast<char16_t>(U16At(directory, at + i));
         while (!entry.name.empty() && entry.name.back() == u'\0')
             entry.name.pop_back();
         entry.type = static_cast<std::uint8_t>(directory[at + 66]);
-        entry.left = U32(directory, at + 68);
-        entry.right = U32(directory, at + 72);
-        entry.child = U32(directory, at + 76);
-        entry.start = U32(directory, at + 116);
+        entry.left = U32At(directory, at + 68);
+        entry.right = U32At(directory, at + 72);
+        entry.child = U32At(directory, at + 76);
+        entry.start = U32At(directory, at + 116);
         // Files with 512-byte sectors may leave garbage in the size's high half.
-        entry.size = U32(directory, at + 120);
-        if (sectorSize_ != 512) entry.size |= static_cast<std::uint64_t>(U32(directory, at + 124)) << 32;
+        entry.size = U32At(directory, at + 120);
+        if (sectorSize_ != 512) entry.size |= static_cast<std::uint64_t>(U32At(directory, at + 124)) << 32;
         entries_.push_back(std::move(entry));
     }
     if (entries_.empty() || entries_[0].type != kRoot) Damaged("no root storage");
 
-    const std::uint32_t miniFatSectors = U32(bytes_, 0x40);
+    const std::uint32_t miniFatSectors = U32At(bytes_, 0x40);
     if (miniFatSectors > sectorCount_) Damaged("more mini allocation sectors than the file holds");
     const std::string miniFat =
-        miniFatSectors ? ReadChain(U32(bytes_, 0x3C), std::uint64_t{miniFatSectors} * sectorSize_) : "";
+        miniFatSectors ? ReadChain(U32At(bytes_, 0x3C), std::uint64_t{miniFatSectors} * sectorSize_) : "";
     for (std::size_t at = 0; at + 4 <= miniFat.size(); at += 4)
-        miniFat_.push_back(U32(miniFat, at));
+        miniFat_.push_back(U32At(miniFat, at));
 }
 
 void CompoundFile::Damaged(const std::string& what) const {

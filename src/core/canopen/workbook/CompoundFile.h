@@ -11,6 +11,16 @@
 
 namespace zantor::workbook {
 
+// The little-endian integer at a byte offset; the caller has checked that it lies within bytes.
+inline std::uint16_t U16At(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+inline std::uint32_t U32At(std::string_view bytes, std::size_t at) {
+    return U16At(bytes, at) | static_cast<std::uint32_t>(U16At(bytes, at + 2)) << 16;
+}
+
 class CompoundFile {
 public:
     // Reads the file's directory; fails with the workbook error when it cannot be read or is no

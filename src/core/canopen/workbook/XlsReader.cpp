@@ -40,11 +40,6 @@ constexpr std::uint16_t kGlobals = 0x0005;
 constexpr std::uint16_t kWorksheet = 0x0010;
 constexpr std::uint16_t kUtf16CodePage = 1200;
 
-std::uint16_t U16At(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
 // One record's data and that of the CONTINUE records after it, read field by field across them.
 class Fields {
 public:

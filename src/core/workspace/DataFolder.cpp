@@ -1,0 +1,67 @@
+#include "workspace/DataFolder.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace zantor {
+
+namespace {
+
+constexpr const char* kFolderName = "zantor";
+
+fs::path SharedFolder(const fs::path& executableFolder) {
+    return executableFolder.parent_path() / "share" / kFolderName;
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace
+
+fs::path ChooseDataFolder(const DataFolderFacts& facts) {
+    if (!facts.explicitFolder.empty()) {
+        std::error_code ec;
+        fs::path absolute = fs::absolute(facts.explicitFolder, ec);
+        fs::path folder = (ec ? fs::path(facts.explicitFolder) : absolute).lexically_normal();
+        return folder.has_filename() ? folder : folder.parent_path();
+    }
+    if (facts.executableFolderWritable && !facts.installed) return facts.executableFolder;
+    // A relative $XDG_DATA_HOME is invalid and to be ignored.
+    if (!facts.xdgDataHome.empty() && fs::path(facts.xdgDataHome).is_absolute())
+        return fs::path(facts.xdgDataHome) / kFolderName;
+    if (!facts.home.empty()) return fs::path(facts.home) / ".local" / "share" / kFolderName;
+    return facts.executableFolder;
+}
+
+bool IsInstalledLayout(const fs::path& executableFolder) {
+    std::error_code ec;
+    return executableFolder.filename() == "bin" && fs::is_directory(SharedFolder(executableFolder), ec);
+}
+
+fs::path DataFolderFor(const fs::path& executableFolder, const std::string& explicitFolder) {
+    DataFolderFacts facts;
+    facts.executableFolder = executableFolder;
+    facts.explicitFolder = explicitFolder;
+    facts.executableFolderWritable = ::access(executableFolder.c_str(), W_OK) == 0;
+    facts.installed = IsInstalledLayout(executableFolder);
+    facts.xdgDataHome = Environment("XDG_DATA_HOME");
+    facts.home = Environment("HOME");
+    return ChooseDataFolder(facts);
+}
+
+fs::path ProgramFilesFolder(const fs::path& executableFolder) {
+    return IsInstalledLayout(executableFolder) ? SharedFolder(executableFolder) : executableFolder;
+}
+
+fs::path ExecutableFolderOfThisProcess() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+} // namespace zantor
