@@ -1,6 +1,6 @@
 // Undo and redo in the table editors: every kind of edit, undone, gives back the exact table it changed,
 // and redone, the exact table it made; Cancel still writes nothing.
-#include "TestSupport.h"
+#include "AppFixture.h"
 #include "canopen/EmcyForm.h"
 #include "canopen/EmcyWindow.h"
 #include "canopen/SdoForm.h"
@@ -25,19 +25,7 @@ using namespace zantor;
 
 namespace {
 
-// An editor's form and window over a project in a temporary folder.
-template <class Form, class Window> struct EditorSetup {
-    test::TempDir dir;
-    Workspace workspace;
-    test::RecordingPrompter prompter;
-    test::RecordingChooser chooser;
-    Form form{workspace, prompter, chooser};
-    Window window{form, prompter};
-
-    EditorSetup() { workspace.OpenFolder(dir.path().string()); }
-};
-
-struct CobIdSetup : EditorSetup<CobIdForm, gui::CobIdWindow> {
+struct CobIdSetup : test::EditorWindowFixture<gui::CobIdWindow, CobIdForm> {
     CobIdSetup() {
         workspace.SetCommunication(0, true);
         test::WriteText(workspace.Files().cobid(),
@@ -142,7 +130,7 @@ private slots:
     }
 
     void sdoGridEditsUndoAndRedoExactly() {
-        EditorSetup<SdoForm, gui::SdoWindow> s;
+        test::EditorWindowFixture<gui::SdoWindow, SdoForm> s;
         auto& [dir, workspace, prompter, chooser, form, window] = s;
         test::WriteText(workspace.Files().sdo(),
                         "<sdo><row conf=\"17\" IndexA=\"0x2000\" SubindexA=\"1\" devIDB=\"5\" IndexB=\"0x6000\" "
@@ -197,7 +185,7 @@ private slots:
     }
 
     void emcyNewModifyDeleteUndoAndRedoExactly() {
-        EditorSetup<EmcyForm, gui::EmcyWindow> s;
+        test::EditorWindowFixture<gui::EmcyWindow, EmcyForm> s;
         auto& [dir, workspace, prompter, chooser, form, window] = s;
         window.show();
         auto* list = window.findChild<QListWidget*>("LBCanA");

@@ -3,6 +3,13 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <functional>
+#include <string>
+
+class QDialog;
+class QHBoxLayout;
+class QLineEdit;
+
 namespace zantor {
 class Workspace;
 }
@@ -18,5 +25,13 @@ QPushButton* NamedButton(const QString& text, const char* name, QWidget* parent,
 // Device 0"), so a user with several projects sees which one the window works on. The caption alone
 // while no project is open.
 QString ProjectTitle(const char* caption, const Workspace& workspace, const std::string& detail = {});
+
+// An edit field with its object name and the name a screen reader gives it.
+QLineEdit* NamedLineEdit(const char* name, const char* accessibleName, QWidget* parent);
+
+// The buttons of a small dialog, right-aligned: "OK", the default (Enter), runs confirm; "Cancel" rejects
+// the dialog, as Escape does.
+QHBoxLayout* OkCancelRow(QDialog* dialog, const char* okName, const char* cancelName,
+                         const std::function<void()>& confirm);
 
 } // namespace zantor::gui
