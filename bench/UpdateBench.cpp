@@ -1,8 +1,11 @@
 // The device update on a template of 1 MiB of data (2.5 MB of S2 text) with all five bank ranges in
 // it, each figure a ratio to a baseline measured in the same run, the two alternating so both see
 // the same load on the shared disk:
-//   BM_FirmwareStep   the firmware step against copying the template and flushing the copy;
+//   BM_FirmwareStep   the firmware step against copying the template and flushing the copy and its
+//                     folder;
 //   BM_UpdateDevice   the whole update of one device (2000-pair CAN 2.0B table) against that copy;
+//   BM_CliUpdateVsCp  zantor-cli update against cp of the template and sync of the copy and its
+//                     folder, all as processes;
 //   BM_CliVsSrecCat   zantor-cli firmware against srec_cat doing the same patch, both as processes.
 #include "cobid/CobIdFile.h"
 #include "firmware/FirmwarePatcher.h"
@@ -80,36 +83,39 @@ Project& Shared() {
     return project;
 }
 
-// The baseline: what a file copy costs when it must be on the disk before the device is written.
+void Flush(const fs::path& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0 || (flags & O_DIRECTORY ? ::fsync(fd) : ::fdatasync(fd)) != 0) std::abort();
+    ::close(fd);
+}
+
+// The baseline: what a file copy costs when it must be on the disk before the device is written, its
+// name too.
 void CopyAndFlush() {
     Project& p = Shared();
     fs::path copy = p.project / "copy.sx";
     fs::copy_file(p.templateFile, copy, fs::copy_options::overwrite_existing);
-    int fd = ::open(copy.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0 || ::fdatasync(fd) != 0) std::abort();
-    ::close(fd);
+    Flush(copy, O_WRONLY);
+    Flush(p.project, O_RDONLY | O_DIRECTORY);
 }
 
-void BuildFiles() {
+PatcherValues Values() {
     Project& p = Shared();
-    BankSet set;
-    BuildDeviceFiles(set, p.project / "pargen.xml", p.project / "CanCanCobID.xml", p.project / "bin",
-                     Device::Zero());
-}
-
-bool BuildFirmware() {
-    Project& p = Shared();
-    PatcherValues values{p.templateFile, p.project / "bin", p.project, "New_KS40913RT.sx"};
-    return FirmwarePatcher().BuildFirmwareFile(values, BanksTakingPart(ProductVariant)).Complete();
+    return {p.templateFile, p.project / "bin", p.project, "New_KS40913RT.sx"};
 }
 
 void FirmwareOnce() {
-    if (!BuildFirmware()) std::abort();
+    if (!FirmwarePatcher().BuildFirmwareFile(Values(), BanksTakingPart(ProductVariant)).Complete())
+        std::abort();
 }
 
 void UpdateOnce() {
-    BuildFiles();
-    FirmwareOnce();
+    Project& p = Shared();
+    BankSet set;
+    if (!UpdateDevice(set, p.project / "pargen.xml", p.project / "CanCanCobID.xml", Values(),
+                      BanksTakingPart(ProductVariant), Device::Zero())
+             .Complete())
+        std::abort();
 }
 
 double CpuSeconds() {
@@ -212,22 +218,43 @@ void BM_FirmwareStep(benchmark::State& state) {
 
 void BM_UpdateDevice(benchmark::State& state) {
     UpdateOnce();
-    // The update is timed in its two steps, bank files with bankg.c and then the firmware.
-    Cost copy, files, firmware;
+    Cost copy, update;
     for (auto _ : state) {
         copy += Measure(CopyAndFlush);
-        files += Measure(BuildFiles);
-        firmware += Measure(FirmwareOnce);
+        update += Measure(UpdateOnce);
     }
-    Cost update = files;
-    update += firmware;
     SetRatios(state, "x_copy", update, copy);
-    state.counters["x_copy_files"] = files.wall / copy.wall;
-    state.counters["x_copy_firmware"] = firmware.wall / copy.wall;
+    state.counters["copy_ms"] = copy.wall * 1e3 / state.iterations();
+    state.counters["update_ms"] = update.wall * 1e3 / state.iterations();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = usage.ru_maxrss / 1024.0;
     state.counters["template_MiB"] = fs::file_size(Shared().templateFile) / 1048576.0;
+}
+
+// The two commands a script would run, each a process, so the start of zantor-cli counts too.
+void BM_CliUpdateVsCp(benchmark::State& state) {
+    UpdateOnce();
+    Project& p = Shared();
+    const std::vector<std::string> update{ZANTOR_CLI,   "update",     "--project", p.project.string(),
+                                          "--device",   "0",          "--template", p.templateFile.string()};
+    const std::string copy = (p.project / "copy.sx").string();
+    const std::vector<std::string> cp{"cp", p.templateFile.string(), copy};
+    const std::vector<std::string> sync{"sync", copy, p.project.string()};
+    if (RunProcess(update) != 0 || RunProcess(cp) != 0 || RunProcess(sync) != 0) {
+        state.SkipWithError("zantor-cli update, cp or sync failed");
+        return;
+    }
+    Cost cli, copied;
+    for (auto _ : state) {
+        copied += Measure([&] {
+            if (RunProcess(cp) == 0) RunProcess(sync);
+        });
+        cli += Measure([&] { RunProcess(update); });
+    }
+    SetRatios(state, "x_cp", cli, copied);
+    state.counters["cli_ms"] = cli.wall * 1e3 / state.iterations();
+    state.counters["cp_sync_ms"] = copied.wall * 1e3 / state.iterations();
 }
 
 void BM_CliVsSrecCat(benchmark::State& state) {
@@ -259,5 +286,6 @@ void BM_CliVsSrecCat(benchmark::State& state) {
 
 BENCHMARK(BM_FirmwareStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliUpdateVsCp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliVsSrecCat)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
-// Start-up of the desktop program until its main window is shown, against a bare Qt window started
-// the same way, both as processes on the offscreen platform, alternating in the same run: from the
-// spawn to the moment the program reports its window painted. The desktop program reopens the
-// sample project, as it does at every start after the first.
+// Start-up of the desktop program until its main window is shown, against a program showing that main
+// window alone, and against a bare Qt window, each started the same way, as processes on the offscreen
+// platform, alternating in the same run: from the spawn to the moment the program reports its window
+// painted. The desktop program and its main window alone reopen the sample project, as the program
+// does at every start after the first.
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
@@ -89,33 +90,47 @@ StartCost SecondsToShown(const std::vector<std::string>& arguments) {
                                                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6};
 }
 
-void BM_StartupAgainstBareWindow(benchmark::State& state) {
+// Alternates the desktop program with a baseline program, both on the same program folder.
+void Against(benchmark::State& state, const std::vector<std::string>& baseline, const std::string& counter) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ProgramFolder folder;
     const std::vector<std::string> desktop{ZANTOR_STARTUP_DESKTOP, folder.root.string()};
-    const std::vector<std::string> bare{ZANTOR_STARTUP_BARE};
+    std::vector<std::string> other = baseline;
+    if (other.size() > 1) other[1] = folder.root.string();
     // Once each first, so both start with the libraries in the page cache.
-    bool ok = SecondsToShown(desktop).wall > 0 && SecondsToShown(bare).wall > 0;
-    StartCost desktopTotal{0, 0}, bareTotal{0, 0};
+    bool ok = SecondsToShown(desktop).wall > 0 && SecondsToShown(other).wall > 0;
+    StartCost desktopTotal{0, 0}, otherTotal{0, 0};
     for (auto _ : state) {
-        StartCost d = SecondsToShown(desktop), b = SecondsToShown(bare);
+        StartCost d = SecondsToShown(desktop), b = SecondsToShown(other);
         ok = ok && d.wall > 0 && b.wall > 0;
         desktopTotal.wall += d.wall;
         desktopTotal.cpu += d.cpu;
-        bareTotal.wall += b.wall;
-        bareTotal.cpu += b.cpu;
+        otherTotal.wall += b.wall;
+        otherTotal.cpu += b.cpu;
     }
     if (!ok) {
         state.SkipWithError("a start-up did not end with its window shown");
         return;
     }
-    state.counters["x_bare"] = desktopTotal.wall / bareTotal.wall;
-    state.counters["x_bare_cpu"] = desktopTotal.cpu / bareTotal.cpu;
+    state.counters[counter] = desktopTotal.wall / otherTotal.wall;
+    state.counters[counter + "_cpu"] = desktopTotal.cpu / otherTotal.cpu;
     state.counters["desktop_ms"] = desktopTotal.wall * 1e3 / state.iterations();
-    state.counters["bare_ms"] = bareTotal.wall * 1e3 / state.iterations();
+    state.counters["baseline_ms"] = otherTotal.wall * 1e3 / state.iterations();
+}
+
+// Against the desktop program's main window alone: what the program adds to the window it shows.
+void BM_StartupAgainstMainWindowAlone(benchmark::State& state) {
+    // The folder argument is filled in by Against.
+    Against(state, {ZANTOR_STARTUP_MAIN_WINDOW, ""}, "x_main_window");
+}
+
+// Against one empty Qt window: what the program costs beyond Qt itself.
+void BM_StartupAgainstBareWindow(benchmark::State& state) {
+    Against(state, {ZANTOR_STARTUP_BARE}, "x_bare");
 }
 
 } // namespace
 
+BENCHMARK(BM_StartupAgainstMainWindowAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartupAgainstBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -43,10 +43,7 @@ void Build(const fs::path& project, Device device) {
     BuildDeviceFiles(set, files.pargen(), files.cobid(), files.bin(), device);
 }
 
-int Firmware(const fs::path& project, const fs::path& templateFile, const std::array<bool, 5>& banks) {
-    const layout::ProjectFiles files{project};
-    PatcherValues values{templateFile, files.bin(), project, layout::NewFirmwareName(templateFile)};
-    FirmwareOutcome outcome = FirmwarePatcher().BuildFirmwareFile(values, banks);
+int Report(const FirmwareOutcome& outcome) {
     if (outcome.stopped) std::cerr << outcome.message << "\n";
     std::vector<std::pair<int, bool>> lines;
     for (int bank : outcome.placed)
@@ -65,6 +62,22 @@ int Firmware(const fs::path& project, const fs::path& templateFile, const std::a
         return kFailed;
     }
     return outcome.notPlaced.empty() ? kDone : kNotPlaced;
+}
+
+PatcherValues FirmwareValues(const fs::path& project, const fs::path& templateFile) {
+    const layout::ProjectFiles files{project};
+    return {templateFile, files.bin(), project, layout::NewFirmwareName(templateFile)};
+}
+
+int Firmware(const fs::path& project, const fs::path& templateFile, const std::array<bool, 5>& banks) {
+    return Report(FirmwarePatcher().BuildFirmwareFile(FirmwareValues(project, templateFile), banks));
+}
+
+int Update(const fs::path& project, const fs::path& templateFile, Device device) {
+    const layout::ProjectFiles files{project};
+    BankSet set;
+    return Report(UpdateDevice(set, files.pargen(), files.cobid(), FirmwareValues(project, templateFile),
+                               BanksTakingPart(ProductVariant), device));
 }
 
 CLI::Option* AddProject(CLI::App* command, Options& o) {
@@ -124,8 +137,7 @@ void AddBuildCommands(CLI::App& app, int& exitCode) {
     AddDevice(update, *options);
     AddTemplate(update, *options);
     update->callback([options, update, &exitCode] {
-        Build(options->project, *options->device);
-        exitCode = Firmware(options->project, TemplateFile(*update, *options), BanksTakingPart(ProductVariant));
+        exitCode = Update(options->project, TemplateFile(*update, *options), *options->device);
     });
 }
 

@@ -37,5 +37,6 @@ void AddCobIdCommands(CLI::App& app, int& exitCode);
 void AddProjectCommands(CLI::App& app, int& exitCode);
 void AddInspectCommands(CLI::App& app, int& exitCode);
 void AddCheckCommands(CLI::App& app, int& exitCode);
+void AddRecoverCommands(CLI::App& app, int& exitCode);
 
 } // namespace zantor::cli

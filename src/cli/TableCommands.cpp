@@ -2,16 +2,19 @@
 #include "Commands.h"
 
 #include "canopen/EditorBase.h"
+#include "canopen/SdoForm.h"
 #include "canopen/TableRegistry.h"
 #include "canopen/TableTransfer.h"
 #include "platform/AppError.h"
 #include "platform/Ports.h"
 #include "project/CanopenCheck.h"
 #include "settings/StartupSettings.h"
+#include "text/IntegerText.h"
 #include "workspace/Workspace.h"
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace zantor::cli {
 
@@ -23,6 +26,12 @@ struct Options {
     std::string project;
     std::string table;
     std::string workbook;
+    // --eds: the entries of a device's data sheet added to the SDO table
+    std::string eds;
+    std::optional<int> node;
+    std::optional<int> direction;
+    std::string indexOffset = "0";
+    bool all = false;
 };
 
 // Runs an editor on a project folder as the window would.
@@ -39,6 +48,31 @@ struct Session {
         editor->Load();
     }
 };
+
+// The project's SDO table with the variables of a data sheet added after the entries of a direction.
+void ImportEds(const Options& o, int& exitCode) {
+    if (o.table != SdoForm::kTableName) throw AppError("--eds fills only the table sdo, not " + o.table + ".");
+    if (!o.direction) throw AppError("--eds needs --direction 0 or 1: the grid the entries go into.");
+    const std::optional<std::int32_t> offset = IntegerText::Parse(o.indexOffset);
+    if (!offset) throw AppError("--index-offset: " + IntegerText::InvalidMessage(o.indexOffset));
+    const canopen::EdsDevice device =
+        canopen::ReadEdsFile(o.eds, {.communicationArea = o.all, .nodeId = o.node});
+    Session session(o);
+    // Saving what was not read would drop the entries that were not.
+    if (!session.editor->LoadedWhole())
+        throw AppError("The table sdo was not read whole, so nothing was added. The project file was not changed.");
+    auto& form = dynamic_cast<SdoForm&>(*session.editor);
+    const SdoForm::EdsImportResult result =
+        form.ImportEds(device, {.direction = std::size_t(*o.direction), .nodeId = o.node, .indexOffset = *offset});
+    if (result.taken > 0) form.Save();
+    std::cout << SdoForm::EdsAddedText(result.taken) << " to direction " << *o.direction << "\n";
+    if (!result.leftOut.empty())
+        std::cerr << SdoForm::EdsImportMessage(result, result.leftOut.size()).substr(1) << "\n";
+    const std::vector<Finding> findings = CheckCanopenTable(o.project, o.table);
+    for (const Finding& f : findings)
+        std::cerr << "warning: " << f.text << "\n";
+    exitCode = findings.empty() && result.leftOut.empty() ? kDone : kWarned;
+}
 
 } // namespace
 
@@ -67,8 +101,30 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
         "(.xls, .xlsx or .ods, or the .csv that export writes), then save it as OK does. Nothing is "
         "saved when the sheet is missing or a record cannot be taken.");
     addCommon(importCommand);
-    importCommand->add_option("FILE", options->workbook, "the workbook")->required();
+    CLI::Option* file = importCommand->add_option("FILE", options->workbook, "the workbook");
+    CLI::Option* eds =
+        importCommand
+            ->add_option("--eds", options->eds,
+                         "instead of a workbook, add an entry for each variable of the device's EDS or DCF "
+                         "file after the entries of --direction (table sdo only); exit 2 when objects were "
+                         "left out")
+            ->type_name("FILE")
+            ->excludes(file);
+    importCommand->add_option("--node", options->node, "--eds: the device's node id (a DCF's own when not given)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 127))
+        ->needs(eds);
+    importCommand->add_option("--direction", options->direction, "--eds: the grid, 0 (CAN 0 requests) or 1")
+        ->type_name("0|1")
+        ->check(CLI::Range(0, 1))
+        ->needs(eds);
+    importCommand->add_option("--index-offset", options->indexOffset, "--eds: added to each virtual index")
+        ->type_name("K")
+        ->needs(eds);
+    importCommand->add_flag("--all", options->all, "--eds: the communication area 0x1000-0x1FFF too")->needs(eds);
     importCommand->callback([options, &exitCode] {
+        if (!options->eds.empty()) return ImportEds(*options, exitCode);
+        if (options->workbook.empty()) throw AppError("table import needs a FILE, or --eds FILE.");
         Session session(*options);
         canopen::ImportReport report = canopen::WorksheetImport(options->workbook, options->table,
                                                                 *session.editor, {.savedAtOnce = true});

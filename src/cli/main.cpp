@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     AddProjectCommands(app, exitCode);
     AddInspectCommands(app, exitCode);
     AddCheckCommands(app, exitCode);
+    AddRecoverCommands(app, exitCode);
 
     try {
         auto known = [&](const std::string& name) {

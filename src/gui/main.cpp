@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     }
     zantor::gui::Application windows(executableFolder, prompter, chooser, shell, data.string());
     if (!commandLine.stringsFile.empty())
-        windows.selectStringWindow().form().stringsFile = commandLine.stringsFile;
+        windows.selectStringForm().stringsFile = commandLine.stringsFile;
     windows.mainWindow().show();
     if (!commandLine.show.empty()) {
         // Once the main window is up.

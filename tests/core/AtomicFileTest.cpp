@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace zantor {
@@ -107,6 +108,74 @@ TEST(WriteFilesAtomic, AFailurePartWayLeavesEveryFileAsItWas) {
     ASSERT_EQ(::chmod((dir / "bank2.bin").c_str(), 0644), 0);
     WriteFilesAtomic(files);
     EXPECT_EQ(test::ReadText(dir / "bank3.bin"), "new 3");
+}
+
+// Writes one file through its twin.
+void WriteByExchange(const fs::path& target, const std::string& bytes) {
+    const std::string_view run = bytes;
+    const FileRuns file{target, std::span<const std::string_view>(&run, 1)};
+    WriteFilesAtomic(std::span<const FileRuns>(&file, 1), Replace::Exchange);
+}
+
+TEST(WriteFilesAtomic, AnExchangeSwapsInTheTwinAndKeepsTheOldContentThereUntilTheNextWrite) {
+    test::TempDir dir;
+    const fs::path target = dir / "bank1.bin";
+    WriteByExchange(target, "first, longer text");
+    EXPECT_FALSE(fs::exists(TwinOf(target))) << "a new file needs no twin";
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const struct stat before = [&] {
+        struct stat info {};
+        ::stat(target.c_str(), &info);
+        return info;
+    }();
+    WriteByExchange(target, "second");
+    EXPECT_EQ(test::ReadText(target), "second") << "a longer twin is cut to the new length";
+    EXPECT_EQ(test::ReadText(TwinOf(target)), "first, longer text");
+    EXPECT_EQ(ModeOf(target), 0640u);
+    WriteByExchange(target, "third!");
+    EXPECT_EQ(test::ReadText(target), "third!");
+    EXPECT_EQ(test::ReadText(TwinOf(target)), "second");
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the first file is written again in place";
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
+}
+
+// A twin that could lead the write into another file is never written through: the target is then
+// replaced by a new file, and what the twin reaches stays as it was.
+TEST(WriteFilesAtomic, ATwinThatIsNotAPlainFileOfItsOwnIsLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& twin, const fs::path& other)> make;
+    } const cases[] = {
+        {"symbolic link", [](const fs::path& twin, const fs::path& other) { fs::create_symlink(other, twin); }},
+        {"second name of another file",
+         [](const fs::path& twin, const fs::path& other) { fs::create_hard_link(other, twin); }},
+        {"folder", [](const fs::path& twin, const fs::path&) { fs::create_directories(twin / "inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path target = dir / "New_T.sx";
+        test::WriteText(target, "old");
+        test::WriteText(dir / "other", "someone else's");
+        c.make(TwinOf(target), dir / "other");
+        WriteByExchange(target, "new");
+        EXPECT_EQ(test::ReadText(target), "new");
+        EXPECT_EQ(test::ReadText(dir / "other"), "someone else's");
+        EXPECT_FALSE(fs::is_symlink(target));
+    }
+}
+
+TEST(WriteFilesAtomic, AnExchangeRefusesAWriteProtectedTargetAndLeavesItAndItsTwin) {
+    test::TempDir dir;
+    const fs::path target = dir / "bankg.c";
+    test::WriteText(target, "kept");
+    test::WriteText(TwinOf(target), "older");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    EXPECT_THROW(WriteByExchange(target, "lost"), AppError);
+    EXPECT_EQ(test::ReadText(target), "kept");
+    EXPECT_EQ(test::ReadText(TwinOf(target)), "older");
 }
 
 TEST(ReadFileBytes, ReadsWholeFilesAndReportsMissingOnes) {

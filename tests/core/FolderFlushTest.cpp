@@ -1,6 +1,7 @@
 // A save is durable only once the folder holding the new names is flushed too. The write layer's calls
 // to the system are recorded here by taking the place of rename, fsync and fdatasync in this program
-// (the core library is linked in statically, so its calls land here first).
+// (the core library is linked in statically, so its calls land here first). A set of files is flushed
+// on several threads, so the record is kept under a lock.
 
 #include "image/DeviceUpdate.h"
 #include "platform/AtomicFile.h"
@@ -10,16 +11,27 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
 bool recording = false;
+std::mutex callsLock;
 std::vector<std::string> calls;
+
+void Note(std::string call) {
+    if (!recording) return;
+    const std::lock_guard<std::mutex> lock(callsLock);
+    calls.push_back(std::move(call));
+}
 
 std::string PathOf(int fd) {
     char buffer[PATH_MAX];
@@ -35,19 +47,25 @@ template <class F> F Next(const char* name) {
 
 extern "C" int rename(const char* from, const char* to) {
     static const auto next = Next<int (*)(const char*, const char*)>("rename");
-    if (recording) calls.push_back(std::string("rename ") + to);
+    Note(std::string("rename ") + to);
     return next(from, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    static const auto next = Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    Note(std::string(flags == RENAME_EXCHANGE ? "exchange " : "renameat2 ") + to);
+    return next(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int fsync(int fd) {
     static const auto next = Next<int (*)(int)>("fsync");
-    if (recording) calls.push_back("fsync " + PathOf(fd));
+    Note("fsync " + PathOf(fd));
     return next(fd);
 }
 
 extern "C" int fdatasync(int fd) {
     static const auto next = Next<int (*)(int)>("fdatasync");
-    if (recording) calls.push_back("fdatasync");
+    Note("fdatasync");
     return next(fd);
 }
 
@@ -56,12 +74,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The calls a command made, the folder paths as the system names them.
+// The calls a command made, the folder paths as the system names them. The folders of a set are flushed
+// side by side, so their order among themselves is not kept.
 std::vector<std::string> Record(const std::function<void()>& command) {
     calls.clear();
     recording = true;
     command();
     recording = false;
+    auto folders = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("fsync ", 0) == 0; });
+    std::sort(folders, calls.end());
     return calls;
 }
 
@@ -114,6 +135,31 @@ TEST(FolderFlush, ADeviceUpdateFlushesTheBinFolderOnceAfterAllSixFiles) {
     EXPECT_EQ(made.back(), "fsync " + fs::canonical(dir / "bin").string());
     for (std::size_t i = 6; i < 12; ++i)
         EXPECT_EQ(made[i].rfind("rename ", 0), 0u) << made[i];
+}
+
+TEST(FolderFlush, AnUpdateWithFirmwareIsOneSetFlushingBothFoldersOnceAtTheEnd) {
+    test::TempDir dir;
+    const fs::path fixture = fs::path(ZANTOR_FIXTURES) / "image/can20b";
+    fs::create_directories(dir / "P/bin");
+    fs::copy_file(fs::path(ZANTOR_FIXTURES) / "firmware/golden_template.sx", dir / "T.sx");
+    const PatcherValues values{dir / "T.sx", dir / "P/bin", dir / "P", "New_T.sx"};
+    const auto update = [&] {
+        BankSet set;
+        UpdateDevice(set, fixture / "pargen.xml", fixture / "CanCanCobID.xml", values, BanksTakingPart(2),
+                     Device::Of(0));
+    };
+    const char* const outputs[] = {"bin/bank1.bin", "bin/bank2.bin", "bin/bank3.bin", "bin/bank4.bin",
+                                   "bin/bank5.bin", "bin/bankg.c",   "New_T.sx"};
+    // The first update makes new files; every later one writes each file's twin and swaps it in.
+    for (const char* replace : {"rename ", "exchange ", "exchange "}) {
+        SCOPED_TRACE(replace);
+        std::vector<std::string> expected(7, "fdatasync");
+        for (const char* name : outputs)
+            expected.push_back(replace + (dir / "P" / name).string());
+        expected.push_back("fsync " + fs::canonical(dir / "P").string());
+        expected.push_back("fsync " + fs::canonical(dir / "P/bin").string());
+        EXPECT_EQ(Record(update), expected);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "firmware/FirmwarePatcher.h"
 #include "image/BankSource.h"
 #include "image/DeviceImage.h"
+#include "image/DeviceUpdate.h"
 #include "platform/AppError.h"
 #include "settings/CommunicationForm.h"
 #include "tools/XmlToolForm.h"
@@ -148,6 +149,20 @@ std::vector<Writer> Writers() {
                                         "New_T.sx"};
              if (!FirmwarePatcher().BuildFirmwareFile(values, BanksTakingPart(2)).Complete())
                  throw AppError("the firmware was not built");
+         }},
+        {"a device update",
+         {"bin/bank1.bin", "bin/bank2.bin", "bin/bank3.bin", "bin/bank4.bin", "bin/bank5.bin", "bin/bankg.c",
+          "New_T.sx"},
+         [](Project& p, int version) {
+             if (!fs::exists(p.dir / "T.sx"))
+                 fs::copy_file(kFixtures / "firmware/golden_template.sx", p.dir / "T.sx");
+             const fs::path source = kFixtures / "image" / (version == 0 ? "can20a_positive0" : "can20b");
+             const PatcherValues values{p.dir / "T.sx", p.dir / "P/bin", p.dir / "P", "New_T.sx"};
+             BankSet set;
+             if (!UpdateDevice(set, source / "pargen.xml", source / "CanCanCobID.xml", values,
+                               BanksTakingPart(2), Device::Of(0))
+                      .Complete())
+                 throw AppError("the update was not done");
          }},
         {"the XML tool's file",
          {"tool.xml"},

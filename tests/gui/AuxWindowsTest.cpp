@@ -1,7 +1,12 @@
 #include "TestSupport.h"
+#include "app/AboutWindow.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/NewProjectDialog.h"
+#include "canopen/EditorWindow.h"
+#include "cobid/CobIdWindow.h"
+#include "firmware/GenerateFirmwareWindow.h"
+#include "settings/CommunicationWindow.h"
 #include "tools/HelpWindow.h"
 #include "tools/SelectStringWindow.h"
 #include "tools/XmlToolWindow.h"
@@ -9,6 +14,8 @@
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,14 +92,50 @@ class AuxWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void windowsAreCreatedInTheStartUpOrder() {
+    void onlyTheMainWindowIsBuiltAtStartAndEveryOtherOneOnFirstUseAndKept() {
         Fixture f;
-        QStringList order;
-        for (QObject* child : f.app->mainWindow().children())
-            if (auto* dialog = qobject_cast<QDialog*>(child)) order << dialog->objectName();
-        QCOMPARE(order, QStringList({"TFsaveproj", "TFHelp", "TFAbout", "TFSELstringhe", "TFModifyFileSx",
-                                     "TFpargen", "TFsdo", "TFpdo", "TFemcy", "TFWemcy", "TFXML", "TFInfopdo",
-                                     "TFCanCobID"}));
+        const auto dialogs = [&f] {
+            QStringList names;
+            for (QObject* child : f.app->mainWindow().children())
+                if (auto* dialog = qobject_cast<QDialog*>(child)) names << dialog->objectName();
+            return names;
+        };
+        QCOMPARE(dialogs(), QStringList());
+        // Asked for in any order, each window is built once, over the main window.
+        const std::pair<std::function<QDialog*()>, const char*> windows[] = {
+            {[&] { return &f.app->cobIdWindow(); }, "TFCanCobID"},
+            {[&] { return &f.app->tableWindow("sdopdo"); }, "TFInfopdo"},
+            {[&] { return &f.app->xmlToolWindow(); }, "TFXML"},
+            {[&] { return &f.app->tableWindow("emcyword"); }, "TFWemcy"},
+            {[&] { return &f.app->tableWindow("emcydef"); }, "TFemcy"},
+            {[&] { return &f.app->tableWindow("rpdodef"); }, "TFpdo"},
+            {[&] { return &f.app->tableWindow("sdo"); }, "TFsdo"},
+            {[&] { return &f.app->communicationWindow(); }, "TFpargen"},
+            {[&] { return &f.app->generateFirmwareWindow(); }, "TFModifyFileSx"},
+            {[&] { return &f.app->selectStringWindow(); }, "TFSELstringhe"},
+            {[&] { return &f.app->aboutWindow(); }, "TFAbout"},
+            {[&] { return &f.app->helpWindow(); }, "TFHelp"},
+            {[&] { return &f.app->newProjectDialog(); }, "TFsaveproj"},
+        };
+        for (const auto& [window, name] : windows) {
+            QDialog* built = window();
+            QCOMPARE(built->objectName(), QString(name));
+            QCOMPARE(built->parent(), &f.app->mainWindow());
+            QCOMPARE(window(), built);
+        }
+        QCOMPARE(dialogs().size(), qsizetype(std::size(windows)));
+    }
+
+    void aFormSetBeforeItsWindowIsBuiltIsWhatTheWindowShows() {
+        Fixture f;
+        const std::filesystem::path strings = f.exe / "strings.xml";
+        test::WriteText(strings, "<strings><s>first</s><s>second</s></strings>");
+        f.app->selectStringForm().stringsFile = strings;
+        WhileShown(*f.app, "strings", [](QDialog& w) {
+            auto* grid = w.findChild<QTableView*>("sg");
+            QVERIFY(grid);
+            QCOMPARE(grid->model()->index(1, 1).data().toString(), QString("second"));
+        });
     }
 
     void showOpensEachNamedWindowAndNothingForAnUnknownName() {

@@ -8,6 +8,8 @@
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
@@ -178,6 +180,51 @@ private slots:
         QCOMPARE(rows, std::size_t(12));
         QVERIFY(saved.find("cobid=\"0x18c\"") != std::string::npos);
         QVERIFY(f.prompter.all.empty());
+    }
+
+    // "Import EDS..." on each grid: the dialog takes Enter and Escape, refuses a node id beyond 127 and
+    // keeps its fields; the entries land after those of the grid it was asked on.
+    void sdoGridsImportAnEds() {
+        Fixture f;
+        gui::SdoWindow& window = f.tableWindow<gui::SdoWindow>("sdo");
+        window.show();
+        auto* sgb = window.findChild<QTableView*>("sgb");
+        QCOMPARE(sgb->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(sgb->actions().size(), 1);
+        QCOMPARE(sgb->actions()[0]->text(), QString("Import EDS..."));
+        sgb->model()->setData(sgb->model()->index(0, 2), "0x1000");
+        f.chooser.fileAnswer = std::string(ZANTOR_FIXTURES) + "/eds/record.eds";
+
+        auto dialog = [&] { return window.findChild<QDialog*>("EdsImport"); };
+        QTimer::singleShot(0, [&] {
+            QVERIFY(dialog() && dialog()->isVisible());
+            for (const char* name : {"EdsNode", "EdsIndexOffset"})
+                QVERIFY(!dialog()->findChild<QLineEdit*>(name)->accessibleName().isEmpty());
+            QVERIFY(!dialog()->findChild<QCheckBox*>("EdsAll")->accessibleName().isEmpty());
+            QTest::keyClicks(dialog()->findChild<QLineEdit*>("EdsNode"), "200");
+            QTest::keyClick(dialog()->findChild<QLineEdit*>("EdsNode"), Qt::Key_Return);
+            QVERIFY(dialog()->isVisible());
+            dialog()->findChild<QLineEdit*>("EdsNode")->setText("5");
+            dialog()->findChild<QLineEdit*>("EdsIndexOffset")->setText("0x100");
+            QTest::keyClick(dialog()->findChild<QLineEdit*>("EdsIndexOffset"), Qt::Key_Return);
+        });
+        sgb->actions()[0]->trigger();
+        QCOMPARE(f.prompter.errors, std::vector<std::string>{"The node id '200' is not one from 1 to 127."});
+        QCOMPARE(sgb->model()->index(1, 2).data().toString(), QString("0x2200"));
+        QCOMPARE(sgb->model()->index(2, 8).data().toString(), QString("Motor - Pole pairs"));
+        QCOMPARE(f.prompter.messages.size(), std::size_t(1));
+        QVERIFY(QString::fromStdString(f.prompter.messages[0])
+                    .startsWith("2 entries were added to \"SDO from CAN 1 request to CAN 0\".\n1 object was left out"));
+
+        // Escape: no file is asked for and nothing changes.
+        const std::size_t asked = f.chooser.opens.size();
+        QTimer::singleShot(0, [&] {
+            QCOMPARE(dialog()->findChild<QLineEdit*>("EdsNode")->text(), QString("5"));
+            QTest::keyClick(dialog(), Qt::Key_Escape);
+        });
+        sgb->actions()[0]->trigger();
+        QCOMPARE(f.chooser.opens.size(), asked);
+        QCOMPARE(sgb->model()->index(3, 2).data().toString(), QString());
     }
 };
 

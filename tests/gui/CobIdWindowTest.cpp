@@ -23,7 +23,8 @@ struct Setup {
     Workspace workspace;
     test::RecordingPrompter prompter;
     test::RecordingChooser chooser;
-    gui::CobIdWindow window{workspace, prompter, chooser};
+    CobIdForm form{workspace, prompter, chooser};
+    gui::CobIdWindow window{form, prompter};
 
     explicit Setup(int networkType = 0, bool positive = true) {
         workspace.SetCommunication(networkType, positive);

@@ -26,6 +26,7 @@ class FirmwareWindowTest : public QObject {
         RecordingPrompter prompter;
         RecordingChooser chooser;
         RecordingShell shell;
+        GenerateFirmwareForm form{workspace, prompter, chooser, shell};
         Program() {
             WriteText(dir / "MASTER/KS40913RT.sx",
                       "S22438800000000000000000000000000000000000000000000000000000000000000000001B\r\n"
@@ -43,7 +44,7 @@ class FirmwareWindowTest : public QObject {
 private slots:
     void controlsCarryTheirNames() {
         Program p;
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         QCOMPARE(w.windowTitle(), QString("Generate Firmware"));
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         auto* execute = w.findChild<QPushButton*>("LbButton2");
@@ -71,7 +72,7 @@ private slots:
     // The new firmware's name set without a key typed (a screen reader, a test tool) is the one used.
     void aNameSetThroughTheAccessibilityInterfaceReachesTheForm() {
         Program p;
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* name = w.findChild<QLineEdit*>("NewFileSx");
@@ -84,7 +85,7 @@ private slots:
 
     void executeBuildsAndStartsTheFlashWriter() {
         Program p;
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* port = w.findChild<QComboBox*>("cbport");
@@ -110,7 +111,7 @@ private slots:
     void bankNotPlacedIsReportedAndMarked() {
         Program p;
         WriteText(p.dir / "MASTER/KS40913RT.sx", "S9030000FC\r\n");
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         w.show();
         QTest::mouseClick(w.findChild<QPushButton*>("LbButton2"), Qt::LeftButton);
         QCOMPARE(p.prompter.messages.size(), std::size_t(1));
@@ -121,7 +122,7 @@ private slots:
     void missingTemplateLeavesExecuteDisabled() {
         Program p;
         fs::remove(p.dir / "MASTER/KS40913RT.sx");
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         w.show();
         QVERIFY(!w.findChild<QPushButton*>("LbButton2")->isEnabled());
         QCOMPARE(p.prompter.errors, std::vector<std::string>{"Error file KS40913RT.sx not found"});
@@ -129,7 +130,7 @@ private slots:
 
     void closeButtonEndsTheShowing() {
         Program p;
-        GenerateFirmwareWindow w(p.workspace, p.prompter, p.chooser, p.shell);
+        GenerateFirmwareWindow w(p.form, p.prompter);
         w.show();
         QTest::mouseClick(w.findChild<QPushButton*>("LbButton1"), Qt::LeftButton);
         QVERIFY(!w.isVisible());

@@ -28,6 +28,11 @@ void DirectionTablesEditor::Append(std::size_t direction, std::span<const std::s
     ++row;
 }
 
+void DirectionTablesEditor::AppendAfterEntries(std::size_t direction) {
+    const std::vector<std::size_t> rows = FilledRows(direction);
+    filled_[direction] = rows.empty() ? 0 : rows.back() + 1;
+}
+
 std::vector<std::size_t> DirectionTablesEditor::FilledRows(std::size_t direction) const {
     std::vector<std::size_t> rows;
     for (std::size_t r = 0; r < tables_[direction].RowCount(); ++r)

@@ -46,6 +46,9 @@ protected:
     // Puts cells into the next free row of a direction, growing the grid when it is full, so a file or
     // sheet with more entries than rows keeps them all.
     void Append(std::size_t direction, std::span<const std::string> cells);
+    // Makes the next Append fill the row after the last one that holds anything, so entries added to
+    // what the user sees go after every entry there.
+    void AppendAfterEntries(std::size_t direction);
     // Every row that holds anything, wherever it stands, in grid order.
     std::vector<std::size_t> FilledRows(std::size_t direction) const;
     // The sheet column of a data column, counted from 0: the import reads the grid's columns in order.

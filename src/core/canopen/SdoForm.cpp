@@ -1,7 +1,13 @@
 #include "canopen/SdoForm.h"
 
 #include "canopen/SdoFile.h"
+#include "platform/AppError.h"
+#include "platform/Ports.h"
+#include "text/IntegerText.h"
 #include "workspace/Workspace.h"
+
+#include <cstdio>
+#include <set>
 
 namespace zantor {
 
@@ -21,6 +27,16 @@ grid::Schema SdoSchema() {
 // The RW cell: "1" for a set flag; only a cell holding exactly "1" sets it.
 std::string RwCell(bool rw) {
     return rw ? "1" : "0";
+}
+
+std::string HexIndex(std::int64_t index) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(index));
+    return text;
+}
+
+std::string ObjectText(std::int64_t index, unsigned subIndex, const std::string& name) {
+    return HexIndex(index) + " sub " + std::to_string(subIndex) + " \"" + name + "\"";
 }
 
 } // namespace
@@ -72,6 +88,98 @@ void SdoForm::TakeRecord(const workbook::Record& record) {
     for (std::size_t c = 1; c < cells.size(); ++c)
         cells[c] = canopen::ColumnText(record, c + 1);
     Append(canopen::kConf.Direction(conf), cells);
+}
+
+SdoForm::EdsImportResult SdoForm::ImportEds(const canopen::EdsDevice& device, const EdsImport& how) {
+    const std::optional<int> node = how.nodeId ? how.nodeId : device.nodeId;
+    if (!node)
+        throw AppError("The file gives no node id ([DeviceComissioning] NodeID); give the device's node id.");
+    if (*node < 1 || *node > 127)
+        throw AppError("The node id " + std::to_string(*node) + " is not one from 1 to 127.");
+
+    const std::size_t d = how.direction;
+    // Compared as numbers, as the check of the table compares them.
+    std::set<std::pair<std::int32_t, std::int32_t>> taken;
+    for (std::size_t r : FilledRows(d)) {
+        const std::optional<std::int32_t> index = IntegerText::Parse(table(d).Cell(r, 2));
+        const std::optional<std::int32_t> sub = IntegerText::Parse(table(d).Cell(r, 3));
+        if (index && sub) taken.insert({*index, *sub});
+    }
+
+    EdsImportResult result;
+    for (const canopen::EdsUnsized& object : device.unsized)
+        result.leftOut.push_back(ObjectText(object.index, object.subIndex, object.name) + " is " + object.why);
+    AppendAfterEntries(d);
+    for (const canopen::EdsVariable& v : device.variables) {
+        const std::int64_t virtualIndex = std::int64_t(v.index) + how.indexOffset;
+        if (virtualIndex < 0 || virtualIndex > 0xFFFF) {
+            result.leftOut.push_back(ObjectText(v.index, v.subIndex, v.name) + ": the virtual index " +
+                                     std::to_string(virtualIndex) + " is beyond 0x0000 to 0xFFFF");
+            continue;
+        }
+        if (!taken.insert({std::int32_t(virtualIndex), v.subIndex}).second) {
+            result.leftOut.push_back(ObjectText(v.index, v.subIndex, v.name) + ": the grid holds index " +
+                                     HexIndex(virtualIndex) + " sub-index " + std::to_string(v.subIndex) +
+                                     " already");
+            continue;
+        }
+        const std::string sub = std::to_string(v.subIndex);
+        const std::string cells[] = {RwCell(v.writable), HexIndex(virtualIndex),   sub, std::to_string(*node),
+                                     HexIndex(v.index),  sub, std::to_string(v.bytes), v.name};
+        Append(d, cells);
+        ++result.taken;
+    }
+    return result;
+}
+
+std::optional<std::string> SdoForm::EdsChoiceProblem(const EdsChoice& choice) {
+    if (!choice.nodeId.empty()) {
+        const std::optional<std::int32_t> node = IntegerText::Parse(choice.nodeId);
+        if (!node || *node < 1 || *node > 127)
+            return "The node id '" + choice.nodeId + "' is not one from 1 to 127.";
+    }
+    if (!IntegerText::Parse(choice.indexOffset)) return "Index offset: " + IntegerText::InvalidMessage(choice.indexOffset);
+    return std::nullopt;
+}
+
+bool SdoForm::ImportEdsFile(std::size_t direction, const EdsChoice& choice) {
+    if (std::optional<std::string> problem = EdsChoiceProblem(choice)) {
+        prompter_.Error(*problem);
+        return false;
+    }
+    const std::optional<std::filesystem::path> file =
+        chooser_.OpenFile("EDS and DCF files (*.eds *.dcf *.EDS *.DCF);;All files (*)", workspace_.ProjectFolder(),
+                          "Open EDS");
+    if (!file) return false;
+    bool added = false;
+    RunReported(prompter_, [&] {
+        std::optional<int> node;
+        if (!choice.nodeId.empty()) node = IntegerText::Parse(choice.nodeId);
+        const canopen::EdsDevice device =
+            canopen::ReadEdsFile(*file, {.communicationArea = choice.communicationArea, .nodeId = node});
+        const EdsImportResult result = ImportEds(
+            device, {.direction = direction, .nodeId = node, .indexOffset = *IntegerText::Parse(choice.indexOffset)});
+        added = result.taken > 0;
+        // The window shows no more lines than fit on the screen.
+        prompter_.Message(EdsAddedText(result.taken) + " to \"" + kPageCaptions[direction] + "\"." +
+                          EdsImportMessage(result, 25));
+    });
+    return added;
+}
+
+std::string SdoForm::EdsAddedText(std::size_t taken) {
+    return std::to_string(taken) + (taken == 1 ? " entry was added" : " entries were added");
+}
+
+std::string SdoForm::EdsImportMessage(const EdsImportResult& result, std::size_t maxLines) {
+    if (result.leftOut.empty()) return {};
+    const std::size_t n = result.leftOut.size();
+    std::string text = "\n" + std::to_string(n) + (n == 1 ? " object was" : " objects were") + " left out:";
+    for (std::size_t i = 0; i < result.leftOut.size() && i < maxLines; ++i)
+        text += "\n" + result.leftOut[i];
+    if (result.leftOut.size() > maxLines)
+        text += "\n... and " + std::to_string(result.leftOut.size() - maxLines) + " more.";
+    return text;
 }
 
 } // namespace zantor

@@ -6,6 +6,7 @@
 #include "platform/FileContents.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -143,7 +144,7 @@ PatchResult FirmwarePatcher::PatchBank(const PatcherValues& values, int bank, co
                                        const fs::path& input) {
     std::array<bool, kFirmwareBankCount> banks{};
     banks.at(static_cast<std::size_t>(bank - 1)) = true;
-    FirmwareOutcome outcome = Patch(values, input, values.outputFolder / outputName, banks);
+    FirmwareOutcome outcome = Patch(values, input, values.outputFolder / outputName, banks, nullptr, {});
     if (outcome.stopped) return {kStageStopped, outcome.message};
     return {outcome.placed.empty() ? kBankNotPlaced : kBankPlaced, {}};
 }
@@ -152,14 +153,25 @@ FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
                                                    const std::array<bool, 5>& takesPart) {
     std::array<bool, kFirmwareBankCount> banks = takesPart;
     banks[0] = true;
-    return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks);
+    return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks, nullptr, {});
+}
+
+FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
+                                                   const std::array<bool, 5>& takesPart,
+                                                   const BankBytesSource& bankBytes,
+                                                   const FirmwareWriter& write) {
+    std::array<bool, kFirmwareBankCount> banks = takesPart;
+    banks[0] = true;
+    return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks,
+                 &bankBytes, write);
 }
 
 // Each bank that takes part is a stage, in bank order: its checks, then its result. The first
 // stage also reads the template and walks it once for all banks; a later stage only adds its own
 // checks, since the lines it would see are the ones the first stage already passed.
 FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::path& input,
-                                       const fs::path& output, const std::array<bool, 5>& banks) {
+                                       const fs::path& output, const std::array<bool, 5>& banks,
+                                       const BankBytesSource* bankBytes, const FirmwareWriter& write) {
     FirmwareOutcome outcome;
     auto stop = [&outcome](std::string message) {
         outcome.stopped = true;
@@ -182,16 +194,21 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
             std::error_code ec;
             if (!walked && !fs::is_regular_file(input, ec)) return stop(kInputNotFound);
             if (values.newFirmwareName.empty()) return stop(kNoNewName);
-            if (!fs::is_directory(values.bankFolder, ec)) return stop(kNoBankFolder);
-            std::string bankName = "bank" + std::to_string(bank) + ".bin";
-            fs::path bankFile = values.bankFolder / bankName;
-            if (!fs::is_regular_file(bankFile, ec))
-                return stop("File " + bankName + " Not Found,Abort Procedure");
-            std::string bankBytes = ReadFileBytes(bankFile);
-            // A short or long bank file would shift or cut the bank in the device.
-            if (bankBytes.size() != kBankRangeSize)
-                return stop("File " + bankName + " is not " + std::to_string(kBankRangeSize) +
-                            " bytes long,Abort Procedure");
+            std::string readBytes;
+            std::string_view bankData;
+            if (!bankBytes) {
+                if (!fs::is_directory(values.bankFolder, ec)) return stop(kNoBankFolder);
+                std::string bankName = "bank" + std::to_string(bank) + ".bin";
+                fs::path bankFile = values.bankFolder / bankName;
+                if (!fs::is_regular_file(bankFile, ec))
+                    return stop("File " + bankName + " Not Found,Abort Procedure");
+                readBytes = ReadFileBytes(bankFile);
+                bankData = readBytes;
+                // A short or long bank file would shift or cut the bank in the device.
+                if (bankData.size() != kBankRangeSize)
+                    return stop("File " + bankName + " is not " + std::to_string(kBankRangeSize) +
+                                " bytes long,Abort Procedure");
+            }
             if (!walked) {
                 templateText = FileContents::Read(input);
                 pass = PassOver(templateText.View(), banks);
@@ -212,8 +229,13 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
                                    " data records before a count record, more than it can state.");
                 Report(position);
             }
+            if (bankBytes) {
+                bankData = (*bankBytes)()[bank - 1];
+                if (bankData.size() != kBankRangeSize)
+                    throw std::invalid_argument("a bank given to the patcher is not as long as its range");
+            }
             if (pass.placed[bank - 1])
-                records[bank - 1] = RenderBankRecords(bankBytes, BankRangeOf(bank).first);
+                records[bank - 1] = RenderBankRecords(bankData, BankRangeOf(bank).first);
             position += kBankRecordCount;
             Report(position);
             current = pass.placedAtEnd[bank - 1] ? kBankPlaced : kBankNotPlaced;
@@ -233,7 +255,10 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
         else
             runs.push_back(piece.text);
     }
-    WriteRunsAtomic(output, runs);
+    if (write)
+        write(output, runs);
+    else
+        WriteRunsAtomic(output, runs);
     Report(maximum_);
     return outcome;
 }

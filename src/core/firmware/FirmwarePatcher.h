@@ -3,7 +3,9 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zantor {
@@ -48,6 +50,18 @@ struct FirmwareOutcome {
     bool Complete() const { return !stopped && notPlaced.empty(); }
 };
 
+// The bytes of banks 1 to 5 when they come from memory instead of the bank folder, each as long as its
+// range.
+using BankBytes = std::array<std::string_view, 5>;
+
+// Gives the banks' bytes; asked for only once the template has been walked, so they may still be in
+// the making until then. What it throws passes through the patcher.
+using BankBytesSource = std::function<const BankBytes&()>;
+
+// Writes the new firmware, given as runs of bytes one after the other.
+using FirmwareWriter =
+    std::function<void(const std::filesystem::path& output, std::span<const std::string_view> runs)>;
+
 // Patches bank files into a copy of an S-record firmware template, all banks in one pass over the
 // template. A stop the user must hear about comes back as the result's message, with the same
 // texts and in the same cases as patching bank after bank through stage files would give; a file
@@ -65,9 +79,15 @@ public:
     // (bank 1 always) in place.
     FirmwareOutcome BuildFirmwareFile(const PatcherValues& values, const std::array<bool, 5>& takesPart);
 
+    // The same with the banks' bytes given, not read from the bank folder, and the new firmware handed
+    // to write (not called when stopped), so a caller can write it in one set with the bank files.
+    FirmwareOutcome BuildFirmwareFile(const PatcherValues& values, const std::array<bool, 5>& takesPart,
+                                      const BankBytesSource& bankBytes, const FirmwareWriter& write);
+
 private:
     FirmwareOutcome Patch(const PatcherValues& values, const std::filesystem::path& input,
-                          const std::filesystem::path& output, const std::array<bool, 5>& banks);
+                          const std::filesystem::path& output, const std::array<bool, 5>& banks,
+                          const BankBytesSource* bankBytes, const FirmwareWriter& write);
     void Report(int position);
 
     ProgressReport progress_;

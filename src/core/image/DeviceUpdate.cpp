@@ -3,17 +3,87 @@
 #include "image/BankSource.h"
 #include "platform/AtomicFile.h"
 
+#include <exception>
+#include <thread>
+
 namespace zantor {
+
+namespace {
+
+// A device's generated files are written again at every update, most of them with the same length, so
+// each is rewritten in place over its hidden twin and swapped in: an update then costs about what a
+// copy of the firmware does.
+constexpr Replace kDeviceFiles = Replace::Exchange;
+
+struct DeviceFiles {
+    std::vector<FileBytes> files;
+    std::string source;
+};
+
+void Render(const BankSet& set, const std::filesystem::path& binFolder, DeviceFiles& out) {
+    out.files = BankFiles(set, binFolder);
+    out.source = RenderBankSource(set.banks[0]);
+    out.files.push_back({binFolder / "bankg.c", out.source});
+}
+
+} // namespace
 
 void BuildDeviceFiles(BankSet& set, const std::filesystem::path& pargenFile,
                       const std::filesystem::path& cobIdFile, const std::filesystem::path& binFolder,
                       Device device) {
     BuildDeviceImage(set, pargenFile, cobIdFile, device);
     // Written as one set: the disk is waited for once, and a failure leaves every file as it was.
-    std::vector<FileBytes> files = BankFiles(set, binFolder);
-    std::string source = RenderBankSource(set.banks[0]);
-    files.push_back({binFolder / "bankg.c", source});
-    WriteFilesAtomic(files);
+    DeviceFiles deviceFiles;
+    Render(set, binFolder, deviceFiles);
+    WriteFilesAtomic(deviceFiles.files, kDeviceFiles);
+}
+
+FirmwareOutcome UpdateDevice(BankSet& set, const std::filesystem::path& pargenFile,
+                             const std::filesystem::path& cobIdFile, const PatcherValues& firmware,
+                             const std::array<bool, 5>& takesPart, Device device) {
+    // The image is built on a thread of its own while the patcher walks the template, which needs no
+    // bank until its end.
+    DeviceFiles deviceFiles;
+    BankBytes banks;
+    std::exception_ptr buildFailure;
+    std::jthread builder([&] {
+        try {
+            BuildDeviceImage(set, pargenFile, cobIdFile, device);
+            Render(set, firmware.bankFolder, deviceFiles);
+            for (std::size_t n = 0; n < banks.size(); ++n)
+                banks[n] = deviceFiles.files[n].bytes;
+        } catch (...) {
+            buildFailure = std::current_exception();
+        }
+    });
+    // A failure of the build comes first, as it did when the build ran before the patcher.
+    auto built = [&]() -> const BankBytes& {
+        if (builder.joinable()) builder.join();
+        if (buildFailure) std::rethrow_exception(buildFailure);
+        return banks;
+    };
+
+    bool written = false;
+    auto writeAll = [&](const std::filesystem::path& output, std::span<const std::string_view> runs) {
+        written = true;
+        std::vector<FileRuns> files;
+        for (const FileBytes& file : deviceFiles.files)
+            files.push_back({file.target, std::span<const std::string_view>(&file.bytes, 1)});
+        files.push_back({output, runs});
+        WriteFilesAtomic(files, kDeviceFiles);
+    };
+    FirmwareOutcome outcome;
+    std::exception_ptr patchFailure;
+    try {
+        outcome = FirmwarePatcher().BuildFirmwareFile(firmware, takesPart, built, writeAll);
+    } catch (...) {
+        patchFailure = std::current_exception();
+    }
+    built();
+    // When the patcher stopped or failed, the device's files are still written, as by the build alone.
+    if (!written) WriteFilesAtomic(deviceFiles.files, kDeviceFiles);
+    if (patchFailure) std::rethrow_exception(patchFailure);
+    return outcome;
 }
 
 } // namespace zantor

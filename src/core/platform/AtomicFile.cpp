@@ -11,6 +11,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -57,11 +58,12 @@ int WriteAll(int fd, std::span<const std::string_view> runs) {
     return 0;
 }
 
-// A temporary file beside its target, written but not yet flushed or renamed.
+// A temporary file beside its target, or its twin, written but not yet flushed or renamed.
 struct TempFile {
     std::filesystem::path target; // the file replaced: the caller's path, or where its link points
     std::filesystem::path path;
     int fd = -1;
+    bool twin = false; // exchanged with the target instead of renamed over it
 };
 
 // The file a write replaces: a symbolic link is followed, so the link stays and its file changes.
@@ -107,16 +109,45 @@ int WriteTemp(const std::filesystem::path& target, std::span<const std::string_v
         if (::fchmod(temp.fd, existing.st_mode & 07777) != 0) return fail(errno);
     }
     if (int err = WriteAll(temp.fd, runs); err != 0) return fail(err);
-    // Only starts the disk write; the flush below waits for it and reports its errors.
-    ::sync_file_range(temp.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return 0;
 }
 
-void Discard(TempFile& temp) {
-    if (temp.fd < 0) return;
-    ::close(temp.fd);
-    ::unlink(temp.path.c_str());
-    temp.fd = -1;
+// The twin is used where no twin can be; the caller writes a temporary file instead.
+constexpr int kNoTwin = -1;
+
+// Writes the bytes over the target's twin, from its start; returns the errno of a failure or kNoTwin.
+// The twin is opened without following a link and used only when it is a plain file with no other
+// name, so a write never reaches another file through it.
+int WriteTwin(const std::filesystem::path& target, std::span<const std::string_view> runs, TempFile& temp) {
+    temp.target = ReplacedFile(target);
+    struct stat existing {};
+    if (::stat(temp.target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return kNoTwin;
+    if (::access(temp.target.c_str(), W_OK) != 0 || (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    temp.path = TwinOf(temp.target);
+    const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return kNoTwin;
+    struct stat twin {};
+    if (::fstat(fd, &twin) != 0 || !S_ISREG(twin.st_mode) || twin.st_nlink != 1) {
+        ::close(fd);
+        return kNoTwin;
+    }
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.path.c_str());
+        return err;
+    };
+    if (::geteuid() == 0) (void)::fchown(fd, existing.st_uid, existing.st_gid);
+    if (::fchmod(fd, existing.st_mode & 07777) != 0) return fail(errno);
+    if (int err = WriteAll(fd, runs); err != 0) return fail(err);
+    off_t size = 0;
+    for (std::string_view run : runs)
+        size += static_cast<off_t>(run.size());
+    // Only a shorter content frees blocks; the same length, as a device's files mostly keep, frees none.
+    if (twin.st_size > size && ::ftruncate(fd, size) != 0) return fail(errno);
+    temp.fd = fd;
+    temp.twin = true;
+    return 0;
 }
 
 // Flushes the temporary file and closes it; returns the errno of a failure, the file then removed.
@@ -132,19 +163,25 @@ int Flush(TempFile& temp) {
     return 0;
 }
 
-// Renames the flushed temporary file over the file it replaces; returns the errno of a failure.
+// Renames the flushed temporary file over the file it replaces, or exchanges the twin with it; returns
+// the errno of a failure.
 int Rename(const TempFile& temp) {
+    if (temp.twin) {
+        if (::renameat2(AT_FDCWD, temp.path.c_str(), AT_FDCWD, temp.target.c_str(), RENAME_EXCHANGE) == 0)
+            return 0;
+        // A file system that cannot exchange takes the flushed twin as a new file.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+            const int err = errno;
+            ::unlink(temp.path.c_str());
+            return err;
+        }
+    }
     if (std::rename(temp.path.c_str(), temp.target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.path.c_str());
         return err;
     }
     return 0;
-}
-
-int Commit(TempFile& temp) {
-    if (int err = Flush(temp); err != 0) return err;
-    return Rename(temp);
 }
 
 // Flushes the folders the renames of a save changed, each once, so that a finished save survives a power
@@ -158,18 +195,27 @@ void FlushFolders(std::span<const TempFile> temps) {
         if (folder.empty()) folder = ".";
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
-    for (const std::filesystem::path& folder : folders) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int err = fd < 0 ? errno : 0;
+    // Side by side, as the files were.
+    std::vector<int> errors(folders.size(), 0);
+    auto flushOne = [&](std::size_t i) {
+        const int fd = ::open(folders[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        errors[i] = fd < 0 ? errno : 0;
         if (fd >= 0) {
-            if (::fsync(fd) != 0) err = errno;
+            if (::fsync(fd) != 0) errors[i] = errno;
             ::close(fd);
         }
-        if (err != 0 && err != EINVAL)
+    };
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t i = 1; i < folders.size(); ++i)
+            others.emplace_back(flushOne, i);
+        if (!folders.empty()) flushOne(0);
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        if (errors[i] != 0 && errors[i] != EINVAL)
             throw AppError(
                 FormatMessage("The folder \"%s\" could not be flushed to the disk after a save. %s",
-                              {folder.string(), std::strerror(err)}));
-    }
+                              {folders[i].string(), std::strerror(errors[i])}));
 }
 
 } // namespace
@@ -179,34 +225,51 @@ void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes
 }
 
 void WriteRunsAtomic(const std::filesystem::path& target, std::span<const std::string_view> runs) {
-    std::random_device rd;
-    TempFile temp;
-    if (int err = WriteTemp(target, runs, rd, temp); err != 0) ThrowCannotCreate(target, err);
-    if (int err = Commit(temp); err != 0) ThrowCannotCreate(target, err);
-    FlushFolders(std::span<const TempFile>(&temp, 1));
+    const FileRuns file{target, runs};
+    WriteFilesAtomic(std::span<const FileRuns>(&file, 1));
 }
 
-void WriteFilesAtomic(std::span<const FileBytes> files) {
-    std::random_device rd;
+void WriteFilesAtomic(std::span<const FileBytes> files, Replace replace) {
+    std::vector<FileRuns> runs;
+    runs.reserve(files.size());
+    for (const FileBytes& file : files)
+        runs.push_back({file.target, std::span<const std::string_view>(&file.bytes, 1)});
+    WriteFilesAtomic(runs, replace);
+}
+
+std::filesystem::path TwinOf(const std::filesystem::path& target) {
+    return target.parent_path() / ("." + target.filename().string() + ".twin");
+}
+
+void WriteFilesAtomic(std::span<const FileRuns> files, Replace replace) {
     std::vector<TempFile> temps(files.size());
+    std::vector<int> errors(files.size(), 0);
+    // Each file is written and flushed on a thread of its own, so the disk waits overlap; this one
+    // takes the first file.
+    auto writeOne = [&](std::size_t i) {
+        int err = replace == Replace::Exchange ? WriteTwin(files[i].target, files[i].runs, temps[i]) : kNoTwin;
+        if (err == kNoTwin) {
+            temps[i] = TempFile{};
+            std::random_device rd;
+            err = WriteTemp(files[i].target, files[i].runs, rd, temps[i]);
+        }
+        errors[i] = err != 0 ? err : Flush(temps[i]);
+    };
+    {
+        std::vector<std::jthread> others;
+        others.reserve(files.size());
+        for (std::size_t i = 1; i < files.size(); ++i)
+            others.emplace_back(writeOne, i);
+        if (!files.empty()) writeOne(0);
+    }
     // Every file is written and flushed before the first rename, so a failure up to there leaves
     // every target as it was.
-    auto fail = [&](std::size_t failed, int err) {
-        for (TempFile& temp : temps) {
-            Discard(temp);
-            // A flushed one is closed already but still on disk.
-            if (!temp.path.empty()) ::unlink(temp.path.c_str());
-        }
-        ThrowCannotCreate(files[failed].target, err);
-    };
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string_view bytes = files[i].bytes;
-        if (int err = WriteTemp(files[i].target, std::span<const std::string_view>(&bytes, 1), rd, temps[i]);
-            err != 0)
-            fail(i, err);
+    if (auto failed = std::find_if(errors.begin(), errors.end(), [](int err) { return err != 0; });
+        failed != errors.end()) {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (errors[i] == 0) ::unlink(temps[i].path.c_str());
+        ThrowCannotCreate(files[static_cast<std::size_t>(failed - errors.begin())].target, *failed);
     }
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (int err = Flush(temps[i]); err != 0) fail(i, err);
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (int err = Rename(temps[i]); err != 0) {
             for (std::size_t later = i + 1; later < files.size(); ++later)

@@ -24,11 +24,37 @@ struct FileBytes {
     std::string_view bytes;
 };
 
-// Writes a set of files as one: each is written whole beside its target and flushed, all the disk
-// writes started before waiting for the first (so the set costs about one wait), and only then are
-// they renamed over their targets; then each folder is flushed once. A failure while writing or
-// flushing a file leaves every target as it was and throws the failing file's AppError.
-void WriteFilesAtomic(std::span<const FileBytes> files);
+struct FileRuns {
+    std::filesystem::path target;
+    std::span<const std::string_view> runs;
+};
+
+// How the files of a set take the place of their targets.
+enum class Replace {
+    // Each is written as a new file and renamed over its target.
+    Rename,
+    // Each is written over a hidden twin beside its target, ".<name>.twin", which is then exchanged
+    // with the target in one step, so the twin holds the old content until the next write. Rewriting
+    // a file that exists allocates no inode and frees no block, which on a disk that discards freed
+    // blocks at once is most of a save's cost. For files written again and again (a device's
+    // generated files): the twin takes as much room again, and a reader that keeps the old file
+    // open sees it change at the next write. A target that does not exist yet, a twin that is not
+    // a plain file of its own (a link, a folder, a file with another name too) and a file system
+    // that cannot exchange two names fall back to the rename.
+    Exchange,
+};
+
+// Writes a set of files as one: each is written whole beside its target and flushed, the files side by
+// side on threads of their own (so the set costs about one wait for the disk), and only then are they
+// renamed over their targets; then each folder is flushed once. A failure while writing or flushing a
+// file leaves every target as it was and throws the AppError of the first failing file in the set.
+void WriteFilesAtomic(std::span<const FileBytes> files, Replace replace = Replace::Rename);
+
+// The same for files given as runs, as WriteRunsAtomic takes them.
+void WriteFilesAtomic(std::span<const FileRuns> files, Replace replace = Replace::Rename);
+
+// The hidden twin of a file that Replace::Exchange writes: ".<name>.twin" beside it.
+std::filesystem::path TwinOf(const std::filesystem::path& target);
 
 // Reads a whole file; throws AppError when it cannot be opened or read.
 std::string ReadFileBytes(const std::filesystem::path& path);

@@ -5,7 +5,6 @@
 #include "app/NewProjectDialog.h"
 #include "app/ProjectForms.h"
 #include "canopen/EditorWindow.h"
-#include "canopen/StoredPdoForm.h"
 #include "canopen/TableRegistry.h"
 #include "canopen/TableWindows.h"
 #include "cobid/CobIdWindow.h"
@@ -24,41 +23,40 @@
 
 namespace zantor::gui {
 
+struct Application::WindowForms {
+    WindowForms(Workspace& workspace, Prompter& prompter, Chooser& chooser, Shell& shell)
+        : help(workspace, prompter), selectString(prompter), firmware(workspace, prompter, chooser, shell),
+          xmlTool(workspace, prompter, chooser), cobId(workspace, prompter, chooser) {}
+
+    HelpForm help;
+    SelectStringForm selectString;
+    GenerateFirmwareForm firmware;
+    XmlToolForm xmlTool;
+    CobIdForm cobId;
+};
+
 Application::Application(const std::string& executableFolder, Prompter& prompter, Chooser& chooser,
                          Shell& shell, const std::string& dataFolder)
     : workspace_(std::make_unique<Workspace>()), prompter_(prompter), chooser_(chooser), shell_(shell),
       forms_(std::make_unique<ProjectForms>(*workspace_, prompter_, chooser_)) {
     workspace_->UseDataFolder(dataFolder);
-    // The main window comes first: creating it restores the workspace every other window reads.
+    // The main window comes first: creating it restores the workspace every other form reads.
     main_ = std::make_unique<MainWindow>(*workspace_, prompter_, chooser_, shell_, executableFolder);
-    // Then every other window once, in the program's start-up order.
-    newProject_ = std::make_unique<NewProjectDialog>(forms_->newProject, main_.get());
-    help_ = std::make_unique<HelpWindow>(*workspace_, prompter_, main_.get());
-    about_ = std::make_unique<AboutWindow>(main_->form(), main_.get());
-    selectString_ = std::make_unique<SelectStringWindow>(prompter_, main_.get());
-    firmware_ =
-        std::make_unique<GenerateFirmwareWindow>(*workspace_, prompter_, chooser_, shell_, main_.get());
+    // Then the other forms, in the program's start-up order.
+    windowForms_ = std::make_unique<WindowForms>(*workspace_, prompter_, chooser_, shell_);
     bankSet_ = std::make_unique<BankSet>();
-    communication_ = std::make_unique<CommunicationWindow>(forms_->communication, prompter_, main_.get());
-    for (const canopen::TableKind& kind : canopen::Tables()) {
-        // The XML tool stands among the table editors at start-up, right before the stored-PDO editor,
-        // which comes right before the COB-ID editor.
-        if (kind.name == std::string_view(StoredPdoForm::kTableName))
-            xmlTool_ =
-                std::make_unique<XmlToolWindow>(*workspace_, prompter_, chooser_, *newProject_, main_.get());
-        tables_.push_back(MakeTableWindow(kind, forms_->table(kind.name), prompter_, main_.get()));
-    }
-    cobId_ = std::make_unique<CobIdWindow>(*workspace_, prompter_, chooser_, main_.get());
+    tables_.resize(canopen::Tables().size());
 
     MainWindow::Targets targets;
-    targets.about = about_.get();
-    targets.help = help_.get();
-    targets.communication = communication_.get();
-    targets.cobId = cobId_.get();
+    targets.about = [this] { return &aboutWindow(); };
+    targets.help = [this] { return &helpWindow(); };
+    targets.communication = [this] { return &communicationWindow(); };
+    targets.cobId = [this] { return &cobIdWindow(); };
     targets.newProject = [this] {
-        newProject_->setMode(NewProjectDialog::Mode::NewProject);
+        NewProjectDialog& dialog = newProjectDialog();
+        dialog.setMode(NewProjectDialog::Mode::NewProject);
         forms_->newProject.destinationFolder = workspace_->ProjectsFolder().string();
-        return newProject_->exec() == QDialog::Accepted;
+        return dialog.exec() == QDialog::Accepted;
     };
     targets.updateDevice = [this](Device device) { UpdateDevice(device); };
     main_->setTargets(std::move(targets));
@@ -82,10 +80,62 @@ const ToolWindow kTools[] = {
 
 } // namespace
 
+AboutWindow& Application::aboutWindow() {
+    if (!about_) about_ = std::make_unique<AboutWindow>(main_->form(), main_.get());
+    return *about_;
+}
+
+CobIdWindow& Application::cobIdWindow() {
+    if (!cobId_) cobId_ = std::make_unique<CobIdWindow>(windowForms_->cobId, prompter_, main_.get());
+    return *cobId_;
+}
+
+GenerateFirmwareWindow& Application::generateFirmwareWindow() {
+    if (!firmware_)
+        firmware_ = std::make_unique<GenerateFirmwareWindow>(windowForms_->firmware, prompter_, main_.get());
+    return *firmware_;
+}
+
+NewProjectDialog& Application::newProjectDialog() {
+    if (!newProject_) newProject_ = std::make_unique<NewProjectDialog>(forms_->newProject, main_.get());
+    return *newProject_;
+}
+
+CommunicationWindow& Application::communicationWindow() {
+    if (!communication_)
+        communication_ = std::make_unique<CommunicationWindow>(forms_->communication, prompter_, main_.get());
+    return *communication_;
+}
+
+HelpWindow& Application::helpWindow() {
+    if (!help_) help_ = std::make_unique<HelpWindow>(windowForms_->help, main_.get());
+    return *help_;
+}
+
+SelectStringWindow& Application::selectStringWindow() {
+    if (!selectString_)
+        selectString_ = std::make_unique<SelectStringWindow>(windowForms_->selectString, main_.get());
+    return *selectString_;
+}
+
+SelectStringForm& Application::selectStringForm() {
+    return windowForms_->selectString;
+}
+
+XmlToolWindow& Application::xmlToolWindow() {
+    // Its one-line editor is the new-project dialog in another mode.
+    if (!xmlTool_)
+        xmlTool_ = std::make_unique<XmlToolWindow>(windowForms_->xmlTool, newProjectDialog(), main_.get());
+    return *xmlTool_;
+}
+
 EditorWindow& Application::tableWindow(std::string_view name) {
     const std::vector<canopen::TableKind>& tables = canopen::Tables();
-    for (std::size_t i = 0; i < tables.size(); ++i)
-        if (name == tables[i].name) return *tables_[i];
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (name != tables[i].name) continue;
+        if (!tables_[i]) tables_[i] = MakeTableWindow(tables[i], forms_->table(name), prompter_, main_.get());
+        return *tables_[i];
+    }
     throw std::out_of_range("no table \"" + std::string(name) + "\"");
 }
 
@@ -119,7 +169,7 @@ void Application::UpdateDevice(Device device) {
         QApplication::processEvents();
     });
     main_->setStatus(main_->form().status);
-    if (show) firmware_->exec();
+    if (show) generateFirmwareWindow().exec();
 }
 
 } // namespace zantor::gui

@@ -15,6 +15,7 @@ struct ProjectForms;
 class Prompter;
 class Chooser;
 class Shell;
+class SelectStringForm;
 } // namespace zantor
 
 namespace zantor::gui {
@@ -30,7 +31,10 @@ class HelpWindow;
 class SelectStringWindow;
 class XmlToolWindow;
 
-// Every window of the program, created once in the start-up order and kept until the end.
+// Every window of the program. The forms, which hold what the windows show, are all created at start-up
+// in the program's order and kept until the end, so a window's values persist between showings and one
+// form may use another whose window was never opened. Of the windows only the main one is built at
+// start-up; each other one is built the first time it is asked for, and kept.
 class Application {
 public:
     // dataFolder: where MASTER/, PROJECTS/ and the settings file are; empty for the executable folder.
@@ -40,14 +44,16 @@ public:
 
     Workspace& workspace() { return *workspace_; }
     MainWindow& mainWindow() { return *main_; }
-    AboutWindow& aboutWindow() { return *about_; }
-    CobIdWindow& cobIdWindow() { return *cobId_; }
-    GenerateFirmwareWindow& generateFirmwareWindow() { return *firmware_; }
-    NewProjectDialog& newProjectDialog() { return *newProject_; }
-    CommunicationWindow& communicationWindow() { return *communication_; }
-    HelpWindow& helpWindow() { return *help_; }
-    SelectStringWindow& selectStringWindow() { return *selectString_; }
-    XmlToolWindow& xmlToolWindow() { return *xmlTool_; }
+    AboutWindow& aboutWindow();
+    CobIdWindow& cobIdWindow();
+    GenerateFirmwareWindow& generateFirmwareWindow();
+    NewProjectDialog& newProjectDialog();
+    CommunicationWindow& communicationWindow();
+    HelpWindow& helpWindow();
+    SelectStringWindow& selectStringWindow();
+    XmlToolWindow& xmlToolWindow();
+    // The form of "Select String", whose strings file the command line may set before it is shown.
+    SelectStringForm& selectStringForm();
     // The editor window of the named table of canopen::Tables(); throws std::out_of_range for another
     // name.
     EditorWindow& tableWindow(std::string_view name);
@@ -60,6 +66,8 @@ public:
     bool showWindow(std::string_view name);
 
 private:
+    struct WindowForms;
+
     std::unique_ptr<Workspace> workspace_;
     Prompter& prompter_;
     Chooser& chooser_;
@@ -67,6 +75,8 @@ private:
     // Forms first, so they outlive the windows that render them.
     std::unique_ptr<ProjectForms> forms_;
     std::unique_ptr<MainWindow> main_;
+    // The forms of the windows that are not about a project's default files.
+    std::unique_ptr<WindowForms> windowForms_;
     std::unique_ptr<NewProjectDialog> newProject_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<AboutWindow> about_;
@@ -79,7 +89,7 @@ private:
 
     void UpdateDevice(Device device);
     std::unique_ptr<CommunicationWindow> communication_;
-    // One per table of canopen::Tables(), in its order.
+    // One per table of canopen::Tables(), in its order; empty until built.
     std::vector<std::unique_ptr<EditorWindow>> tables_;
 };
 

@@ -149,9 +149,9 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
 void MainWindow::setTargets(Targets targets) {
     targets_ = std::move(targets);
     newProject_->setEnabled(bool(targets_.newProject));
-    about_->setEnabled(targets_.about != nullptr);
-    setCommunication_->setEnabled(targets_.communication != nullptr);
-    setCobId_->setEnabled(targets_.cobId != nullptr);
+    about_->setEnabled(bool(targets_.about));
+    setCommunication_->setEnabled(bool(targets_.communication));
+    setCobId_->setEnabled(bool(targets_.cobId));
     update0_->setEnabled(bool(targets_.updateDevice));
     update1_->setEnabled(bool(targets_.updateDevice));
 }
@@ -165,11 +165,11 @@ void MainWindow::setStatus(const std::string& text) {
     status_->setText(ToQString(text));
 }
 
-void MainWindow::showModal(QDialog* dialog) {
-    if (dialog) dialog->exec();
+void MainWindow::showModal(const WindowTarget& target) {
+    if (QDialog* dialog = target ? target() : nullptr) dialog->exec();
 }
 
-void MainWindow::showProjectEditor(QDialog* editor) {
+void MainWindow::showProjectEditor(const WindowTarget& editor) {
     if (form_.CheckProjectValid()) showModal(editor);
 }
 

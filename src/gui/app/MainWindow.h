@@ -23,12 +23,14 @@ namespace zantor::gui {
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // What the commands open; a command whose target is missing is disabled.
+    // What the commands open, each window given by a function that builds it on first use; a command
+    // whose target is missing is disabled.
+    using WindowTarget = std::function<QDialog*()>;
     struct Targets {
-        QDialog* about = nullptr;
-        QDialog* help = nullptr;          // F1
-        QDialog* communication = nullptr; // "Set Communication"
-        QDialog* cobId = nullptr;         // "Set CobID Access"
+        WindowTarget about;
+        WindowTarget help;          // F1
+        WindowTarget communication; // "Set Communication"
+        WindowTarget cobId;         // "Set CobID Access"
         // "New project": runs the new-project dialog modally, true when it closed with OK.
         std::function<bool()> newProject;
         // "Update Device 0" / "Update Device 1": builds the device's image and opens "Generate Firmware".
@@ -49,9 +51,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showModal(QDialog* dialog);
+    void showModal(const WindowTarget& target);
     // "Set Communication" and "Set CobID Access": only with a project folder.
-    void showProjectEditor(QDialog* editor);
+    void showProjectEditor(const WindowTarget& editor);
 
     Prompter& prompter_;
     MainForm form_;

@@ -1,6 +1,9 @@
 #include "canopen/SdoWindow.h"
 
+#include "canopen/EdsImportDialog.h"
 #include "grid/GridView.h"
+
+#include <QAction>
 
 #include <QHeaderView>
 #include <QLabel>
@@ -19,7 +22,8 @@ constexpr const char* kShadedBand = "background-color: #E8F0FA;";
 SdoWindow::SdoWindow(SdoForm& form, Prompter& prompter, QWidget* parent)
     : GridEditorWindow(form, prompter,
                        {.objectName = "TFsdo", .caption = SdoForm::kCaption, .size = {900, 600}},
-                       SdoForm::kPageCaptions, parent) {
+                       SdoForm::kPageCaptions, parent),
+      form_(form), edsImport_(new EdsImportDialog(prompter, this)) {
     for (std::size_t page = 0; page < SdoForm::kDirectionCount; ++page) {
         auto* band = new QWidget(this);
         band->setFixedHeight(fontMetrics().height() + 8);
@@ -31,7 +35,20 @@ SdoWindow::SdoWindow(SdoForm& form, Prompter& prompter, QWidget* parent)
             bands_[page][side] = label;
         }
         pageLayout(page)->insertWidget(0, band);
+        AddEdsImport(page);
     }
+}
+
+void SdoWindow::AddEdsImport(std::size_t page) {
+    GridView* view = grid(page);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* action = new QAction("Import EDS...", view);
+    action->setObjectName(page == 0 ? "EdsImportSga" : "EdsImportSgb");
+    connect(action, &QAction::triggered, this, [this, page] {
+        const std::optional<SdoForm::EdsChoice> choice = edsImport_->Ask();
+        if (choice && form_.ImportEdsFile(page, *choice)) renderPages();
+    });
+    view->addAction(action);
 }
 
 void SdoWindow::layOutColumns() {

@@ -8,6 +8,10 @@
 class QLabel;
 
 namespace zantor::gui {
+class EdsImportDialog;
+}
+
+namespace zantor::gui {
 
 // "Set SDO Access": grids sga and sgb under their header bands.
 class SdoWindow : public GridEditorWindow {
@@ -20,6 +24,13 @@ protected:
     void layOutColumns() override;
 
     std::array<std::array<QLabel*, 2>, SdoForm::kDirectionCount> bands_{};
+
+private:
+    // "Import EDS..." on each grid's context menu.
+    void AddEdsImport(std::size_t page);
+
+    SdoForm& form_;
+    EdsImportDialog* edsImport_;
 };
 
 } // namespace zantor::gui

@@ -18,8 +18,8 @@
 
 namespace zantor::gui {
 
-CobIdWindow::CobIdWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, QWidget* parent)
-    : QDialog(parent), form_(workspace, prompter, chooser) {
+CobIdWindow::CobIdWindow(CobIdForm& form, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), form_(form) {
     setObjectName("TFCanCobID");
     setWindowTitle(CobIdForm::kCaption);
     setSizeGripEnabled(true);

@@ -10,10 +10,8 @@ class QPushButton;
 class QTabWidget;
 
 namespace zantor {
-class Workspace;
 class Prompter;
-class Chooser;
-} // namespace zantor
+}
 
 namespace zantor::gui {
 
@@ -25,7 +23,7 @@ class GridView;
 class CobIdWindow : public QDialog {
     Q_OBJECT
 public:
-    CobIdWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, QWidget* parent = nullptr);
+    CobIdWindow(CobIdForm& form, Prompter& prompter, QWidget* parent = nullptr);
     ~CobIdWindow() override;
 
     CobIdForm& form() { return form_; }
@@ -44,7 +42,7 @@ private:
     void refreshCobIdColumns(std::size_t table);
     void AddTableActions(std::size_t table);
 
-    CobIdForm form_;
+    CobIdForm& form_;
     QTabWidget* tabs_;
     std::array<GridModel*, CobIdForm::kTableCount> models_{};
     std::array<GridView*, CobIdForm::kTableCount> grids_{};

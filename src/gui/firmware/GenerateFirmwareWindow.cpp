@@ -18,9 +18,8 @@
 
 namespace zantor::gui {
 
-GenerateFirmwareWindow::GenerateFirmwareWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser,
-                                               Shell& shell, QWidget* parent)
-    : QDialog(parent), prompter_(prompter), form_(workspace, prompter, chooser, shell) {
+GenerateFirmwareWindow::GenerateFirmwareWindow(GenerateFirmwareForm& form, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter), form_(form) {
     setObjectName("TFModifyFileSx");
     setWindowTitle("Generate Firmware");
     setModal(true);

@@ -20,8 +20,7 @@ namespace zantor::gui {
 class GenerateFirmwareWindow : public QDialog {
     Q_OBJECT
 public:
-    GenerateFirmwareWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, Shell& shell,
-                           QWidget* parent = nullptr);
+    GenerateFirmwareWindow(GenerateFirmwareForm& form, Prompter& prompter, QWidget* parent = nullptr);
 
     GenerateFirmwareForm& form() { return form_; }
 
@@ -34,7 +33,7 @@ private:
     void Run(const std::function<void()>& command);
 
     Prompter& prompter_;
-    GenerateFirmwareForm form_;
+    GenerateFirmwareForm& form_;
     QPushButton* execute_;
     QComboBox* port_;
     QProgressBar* progress_;

@@ -10,8 +10,7 @@
 
 namespace zantor::gui {
 
-HelpWindow::HelpWindow(Workspace& workspace, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), form_(workspace, prompter) {
+HelpWindow::HelpWindow(HelpForm& form, QWidget* parent) : QDialog(parent), form_(form) {
     setObjectName("TFHelp");
     setWindowTitle(HelpForm::kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

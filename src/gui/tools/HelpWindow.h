@@ -6,18 +6,13 @@
 
 class QTextBrowser;
 
-namespace zantor {
-class Workspace;
-class Prompter;
-} // namespace zantor
-
 namespace zantor::gui {
 
 // "Help": the help file beside the program in a read-only rich-text view.
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:
-    HelpWindow(Workspace& workspace, Prompter& prompter, QWidget* parent = nullptr);
+    explicit HelpWindow(HelpForm& form, QWidget* parent = nullptr);
 
     HelpForm& form() { return form_; }
 
@@ -25,7 +20,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    HelpForm form_;
+    HelpForm& form_;
     QTextBrowser* view_;
 };
 

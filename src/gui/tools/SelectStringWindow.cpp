@@ -17,8 +17,8 @@
 
 namespace zantor::gui {
 
-SelectStringWindow::SelectStringWindow(Prompter& prompter, QWidget* parent)
-    : QDialog(parent), form_(prompter) {
+SelectStringWindow::SelectStringWindow(SelectStringForm& form, QWidget* parent)
+    : QDialog(parent), form_(form) {
     setObjectName("TFSELstringhe");
     setWindowTitle(SelectStringForm::kCaption);
     setSizeGripEnabled(true);

@@ -7,10 +7,6 @@
 class QLabel;
 class QTableView;
 
-namespace zantor {
-class Prompter;
-}
-
 namespace zantor::gui {
 
 class SelectStringModel;
@@ -20,7 +16,7 @@ class SelectStringModel;
 class SelectStringWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit SelectStringWindow(Prompter& prompter, QWidget* parent = nullptr);
+    explicit SelectStringWindow(SelectStringForm& form, QWidget* parent = nullptr);
 
     SelectStringForm& form() { return form_; }
 
@@ -30,7 +26,7 @@ protected:
 private:
     void SelectCell(int row);
 
-    SelectStringForm form_;
+    SelectStringForm& form_;
     SelectStringModel* model_;
     QTableView* grid_;
     QLabel* label_;

@@ -17,9 +17,8 @@
 
 namespace zantor::gui {
 
-XmlToolWindow::XmlToolWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser,
-                             EditXmlDialog& lineDialog, QWidget* parent)
-    : QDialog(parent), form_(workspace, prompter, chooser), lineDialog_(lineDialog) {
+XmlToolWindow::XmlToolWindow(XmlToolForm& form, EditXmlDialog& lineDialog, QWidget* parent)
+    : QDialog(parent), form_(form), lineDialog_(lineDialog) {
     setObjectName("TFXML");
     setWindowTitle(XmlToolForm::kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

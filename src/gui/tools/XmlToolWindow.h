@@ -7,12 +7,6 @@
 class QPushButton;
 class QTreeView;
 
-namespace zantor {
-class Workspace;
-class Prompter;
-class Chooser;
-} // namespace zantor
-
 namespace zantor::gui {
 
 class EditXmlDialog;
@@ -23,8 +17,7 @@ class XmlTreeModel;
 class XmlToolWindow : public QDialog {
     Q_OBJECT
 public:
-    XmlToolWindow(Workspace& workspace, Prompter& prompter, Chooser& chooser, EditXmlDialog& lineDialog,
-                  QWidget* parent = nullptr);
+    XmlToolWindow(XmlToolForm& form, EditXmlDialog& lineDialog, QWidget* parent = nullptr);
 
     XmlToolForm& form() { return form_; }
 
@@ -38,7 +31,7 @@ private:
     void EditNode();
     void Write();
 
-    XmlToolForm form_;
+    XmlToolForm& form_;
     EditXmlDialog& lineDialog_;
     XmlTreeModel* model_;
     QTreeView* tree_;

@@ -1,0 +1,96 @@
+// "table import --eds" of a data sheet of 1000 objects (1450 variables) into an empty SDO table: read,
+// add and save, as the command does after its start. Against pugixml building and writing the document
+// the import saves, from ready rows, in the same run. The ratio is printed after the medians.
+
+#include "BenchSupport.h"
+#include "canopen/SdoForm.h"
+#include "workspace/Workspace.h"
+
+#include <pugixml.hpp>
+
+#include <fstream>
+
+namespace {
+
+using namespace zantor;
+
+// 800 variables, 150 records of three sub-objects and 50 compact arrays of four, CR LF line ends.
+std::string DataSheet() {
+    std::string text = "[FileInfo]\r\nFileName=bench.eds\r\n\r\n";
+    auto object = [&](unsigned index, const std::string& body) {
+        char head[16];
+        std::snprintf(head, sizeof head, "[%04X]\r\n", index);
+        text += head + body + "\r\n";
+    };
+    unsigned index = 0x2000;
+    for (int i = 0; i < 800; ++i)
+        object(index++, "ParameterName=Parameter " + std::to_string(i) +
+                            "\r\nObjectType=0x7\r\nDataType=0x0007\r\nAccessType=rw\r\nDefaultValue=0\r\n"
+                            "PDOMapping=0\r\n");
+    for (int i = 0; i < 150; ++i) {
+        object(index, "ParameterName=Record " + std::to_string(i) + "\r\nObjectType=0x9\r\nSubNumber=4\r\n");
+        for (unsigned sub = 0; sub < 4; ++sub) {
+            char head[24];
+            std::snprintf(head, sizeof head, "[%04Xsub%X]\r\n", index, sub);
+            text += head + std::string("ParameterName=Field ") + std::to_string(sub) +
+                    "\r\nObjectType=0x7\r\nDataType=0x0006\r\nAccessType=" + (sub == 0 ? "ro" : "rw") +
+                    "\r\nDefaultValue=0\r\n\r\n";
+        }
+        ++index;
+    }
+    for (int i = 0; i < 50; ++i)
+        object(index++, "ParameterName=Array " + std::to_string(i) +
+                            "\r\nObjectType=0x8\r\nDataType=0x0003\r\nAccessType=ro\r\nCompactSubObj=4\r\n");
+    return text;
+}
+
+void EdsImport(benchmark::State& state) {
+    bench::ScratchFolder folder;
+    const std::filesystem::path eds = folder / "bench.eds";
+    std::ofstream(eds, std::ios::binary) << DataSheet();
+    Workspace workspace;
+    workspace.OpenFolder(folder.path().string());
+    bench::LoggingPrompter prompter;
+    bench::NoChooser chooser;
+    std::size_t taken = 0;
+    for (auto _ : state) {
+        SdoForm form(workspace, prompter, chooser);
+        std::filesystem::remove(form.FilePath());
+        form.Load();
+        const canopen::EdsDevice device = canopen::ReadEdsFile(eds);
+        taken = form.ImportEds(device, {.direction = 0, .nodeId = 5}).taken;
+        form.Save();
+    }
+    if (taken != 1450) state.SkipWithError("the import did not take 1450 entries");
+}
+
+void PugixmlBuildAndWrite(benchmark::State& state) {
+    bench::ScratchFolder folder;
+    const std::filesystem::path out = folder / "sdo.xml";
+    const char* names[] = {"conf", "IndexA", "SubindexA", "devIDB", "IndexB", "SubindexB", "nbyteB", "mnemonico"};
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t r = 0; r < 1450; ++r)
+        rows.push_back({"16", "0x" + std::to_string(0x2000 + r), "0", "5", "0x" + std::to_string(0x2000 + r), "0", "4",
+                        "Parameter " + std::to_string(r)});
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("sdo");
+        for (const auto& row : rows) {
+            pugi::xml_node e = root.append_child("row");
+            for (std::size_t c = 0; c < row.size(); ++c)
+                e.append_attribute(names[c]).set_value(row[c].c_str());
+        }
+        if (!doc.save_file(out.c_str(), "", pugi::format_raw | pugi::format_no_declaration))
+            state.SkipWithError("the save failed");
+    }
+}
+
+constexpr int kRepetitions = 9;
+BENCHMARK(EdsImport)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zantor::bench::RunWithRatios(argc, argv, {{"EdsImport", "PugixmlBuildAndWrite"}});
+}

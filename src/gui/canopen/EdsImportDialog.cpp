@@ -1,0 +1,68 @@
+#include "canopen/EdsImportDialog.h"
+
+#include "platform/Ports.h"
+#include "platform/QtPorts.h"
+#include "platform/Widgets.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zantor::gui {
+
+EdsImportDialog::EdsImportDialog(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
+    setObjectName("EdsImport");
+    setWindowTitle("Import EDS");
+    node_ = new QLineEdit(this);
+    node_->setObjectName("EdsNode");
+    node_->setAccessibleName("Node id");
+    node_->setPlaceholderText("the DCF's own");
+    offset_ = new QLineEdit("0", this);
+    offset_->setObjectName("EdsIndexOffset");
+    offset_->setAccessibleName("Index offset");
+    all_ = new QCheckBox("Communication area 0x1000-0x1FFF too", this);
+    all_->setObjectName("EdsAll");
+    all_->setAccessibleName("Communication area too");
+
+    auto* fields = new QFormLayout;
+    fields->addRow("Node id (1-127)", node_);
+    fields->addRow("Index offset", offset_);
+    fields->addRow(all_);
+
+    auto* ok = NamedButton("OK", "EdsOk", this, QStyle::SP_DialogOkButton);
+    ok->setDefault(true);
+    auto* cancel = NamedButton("Cancel", "EdsCancel", this, QStyle::SP_DialogCancelButton);
+    connect(ok, &QPushButton::clicked, this, &EdsImportDialog::Confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+}
+
+SdoForm::EdsChoice EdsImportDialog::Choice() const {
+    return {ToStdString(node_->text()), ToStdString(offset_->text()), all_->isChecked()};
+}
+
+std::optional<SdoForm::EdsChoice> EdsImportDialog::Ask() {
+    node_->setFocus();
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return Choice();
+}
+
+void EdsImportDialog::Confirm() {
+    if (std::optional<std::string> problem = SdoForm::EdsChoiceProblem(Choice())) {
+        prompter_.Error(*problem);
+        return;
+    }
+    accept();
+}
+
+} // namespace zantor::gui
