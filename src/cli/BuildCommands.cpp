@@ -43,7 +43,7 @@ void Build(const fs::path& project, Device device) {
     BuildDeviceFiles(set, files.pargen(), files.cobid(), files.bin(), device);
 }
 
-int Report(const FirmwareOutcome& outcome) {
+int Report(const FirmwareOutcome& outcome, const fs::path& templateFile) {
     if (outcome.stopped) std::cerr << outcome.message << "\n";
     std::vector<std::pair<int, bool>> lines;
     for (int bank : outcome.placed)
@@ -70,14 +70,15 @@ PatcherValues FirmwareValues(const fs::path& project, const fs::path& templateFi
 }
 
 int Firmware(const fs::path& project, const fs::path& templateFile, const std::array<bool, 5>& banks) {
-    return Report(FirmwarePatcher().BuildFirmwareFile(FirmwareValues(project, templateFile), banks));
+    return Report(FirmwarePatcher().BuildFirmwareFile(FirmwareValues(project, templateFile), banks), templateFile);
 }
 
 int Update(const fs::path& project, const fs::path& templateFile, Device device) {
     const layout::ProjectFiles files{project};
     BankSet set;
     return Report(UpdateDevice(set, files.pargen(), files.cobid(), FirmwareValues(project, templateFile),
-                               BanksTakingPart(ProductVariant), device));
+                               BanksTakingPart(ProductVariant), device),
+                  templateFile);
 }
 
 CLI::Option* AddProject(CLI::App* command, Options& o) {
