@@ -2,8 +2,7 @@
 """Writes PROJECTS/Demo/pargen.xml and PROJECTS/Demo/CanCanCobID.xml exactly as the program
 writes them (no declaration, no indentation, every row of a CAN 2.0A table written), and the
 CANopen tables a new project starts with, each its empty root.
-Run it from this folder. Beside them, PROJECTS/Demo/io_module.eds and left_pump.dcf, for the README's
-EDS import, are copies of tests/fixtures/eds/io_module.eds and dcf_node_id.dcf."""
+Run it from this folder."""
 from xml.sax.saxutils import quoteattr
 
 ROWS = 2048  # CAN 2.0A
