@@ -6,6 +6,7 @@
 #include "platform/Ports.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -100,6 +102,22 @@ inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::strin
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+// The baseline of the SDO table's saves: pugixml building the file's document from ready rows (the
+// attributes of sdo.xml in their order) and writing it raw, without a flush.
+inline void PugixmlWriteSdoRows(benchmark::State& state, const std::filesystem::path& out,
+                                std::span<const std::vector<std::string>> rows) {
+    const char* names[] = {"conf", "IndexA", "SubindexA", "devIDB", "IndexB", "SubindexB", "nbyteB", "mnemonico"};
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("sdo");
+    for (const auto& row : rows) {
+        pugi::xml_node e = root.append_child("row");
+        for (std::size_t c = 0; c < row.size(); ++c)
+            e.append_attribute(names[c]).set_value(row[c].c_str());
+    }
+    if (!doc.save_file(out.c_str(), "", pugi::format_raw | pugi::format_no_declaration))
+        state.SkipWithError("the save failed");
 }
 
 } // namespace zantor::bench

@@ -75,4 +75,11 @@ bool NewProjectForm::Ok() {
     return true;
 }
 
+bool NewProjectForm::Create(const std::string& destination, const std::string& name) {
+    destinationFolder = destination;
+    Show();
+    text = name;
+    return Ok();
+}
+
 } // namespace zantor

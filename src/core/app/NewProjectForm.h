@@ -30,6 +30,8 @@ public:
     void Show() override;
     // Creates the project; false keeps the dialog open with the typed name.
     bool Ok() override;
+    // The dialog shown over the destination, the name typed and OK pressed, as the command line does it.
+    bool Create(const std::string& destination, const std::string& name);
 
 private:
     Workspace& workspace_;
