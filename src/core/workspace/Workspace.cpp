@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
+#include "workspace/DataFolder.h"
 
 // Values are kept as bytes, exactly as held; no character conversion.
 #define SI_NO_CONVERSION
@@ -70,10 +71,8 @@ void Workspace::RestoreWorkspace(const fs::path& executableFolder) {
     std::string data = dataFolder_.empty() ? exe : dataFolder_.string();
     while (data.size() > 1 && data.back() == kSeparator)
         data.pop_back();
-    if (data != exe) {
-        std::error_code ec;
-        fs::create_directories(data, ec); // as with MASTER, a failure shows when a file is written there
-    }
+    // As with MASTER, a failure shows when a file is written there.
+    if (data != exe) MakeDataFolder(data);
     dataFolder_ = data;
     masterFolder_ = data + kSeparator + layout::kMasterFolder;
     CreateOneLevel(masterFolder_);
