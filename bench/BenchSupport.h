@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <span>
 #include <utility>
 #include <unistd.h>
 #include <vector>
@@ -137,6 +138,24 @@ inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::strin
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+// The baseline of the SDO table's saves: pugixml building the file's document from ready rows (the
+// attributes of sdo.xml in their order) and writing it raw, without a flush, or flushed as the forms'
+// saves are.
+inline void PugixmlWriteSdoRows(benchmark::State& state, const std::filesystem::path& out,
+                                std::span<const std::vector<std::string>> rows, bool flushed = false) {
+    const char* names[] = {"conf", "IndexA", "SubindexA", "devIDB", "IndexB", "SubindexB", "nbyteB", "mnemonico"};
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("sdo");
+    for (const auto& row : rows) {
+        pugi::xml_node e = root.append_child("row");
+        for (std::size_t c = 0; c < row.size(); ++c)
+            e.append_attribute(names[c]).set_value(row[c].c_str());
+    }
+    if (!(flushed ? SaveFlushed(doc, out)
+                  : doc.save_file(out.c_str(), "", pugi::format_raw | pugi::format_no_declaration)))
+        state.SkipWithError("the save failed");
 }
 
 } // namespace zantor::bench

@@ -6,7 +6,6 @@
 #include "canopen/SdoForm.h"
 #include "workspace/Workspace.h"
 
-#include <pugixml.hpp>
 
 #include <fstream>
 
@@ -67,22 +66,12 @@ void EdsImport(benchmark::State& state) {
 void PugixmlBuildAndWrite(benchmark::State& state) {
     bench::ScratchFolder folder;
     const std::filesystem::path out = folder / "sdo.xml";
-    const char* names[] = {"conf", "IndexA", "SubindexA", "devIDB", "IndexB", "SubindexB", "nbyteB", "mnemonico"};
     std::vector<std::vector<std::string>> rows;
     for (std::size_t r = 0; r < 1450; ++r)
         rows.push_back({"16", "0x" + std::to_string(0x2000 + r), "0", "5", "0x" + std::to_string(0x2000 + r), "0", "4",
                         "Parameter " + std::to_string(r)});
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        pugi::xml_node root = doc.append_child("sdo");
-        for (const auto& row : rows) {
-            pugi::xml_node e = root.append_child("row");
-            for (std::size_t c = 0; c < row.size(); ++c)
-                e.append_attribute(names[c]).set_value(row[c].c_str());
-        }
-        if (!doc.save_file(out.c_str(), "", pugi::format_raw | pugi::format_no_declaration))
-            state.SkipWithError("the save failed");
-    }
+    for (auto _ : state)
+        bench::PugixmlWriteSdoRows(state, out, rows);
 }
 
 constexpr int kRepetitions = 9;

@@ -5,7 +5,6 @@
 #include "canopen/SdoForm.h"
 #include "workspace/Workspace.h"
 
-#include <pugixml.hpp>
 
 namespace {
 
@@ -48,22 +47,12 @@ void SdoFormSave(benchmark::State& state) {
 void PugixmlBuildAndWrite(benchmark::State& state) {
     bench::ScratchFolder folder;
     const std::filesystem::path out = folder / "sdo.xml";
-    const char* names[] = {"conf",   "IndexA",    "SubindexA", "devIDB",
-                           "IndexB", "SubindexB", "nbyteB",    "mnemonico"};
     std::vector<std::vector<std::string>> rows;
     for (std::size_t r = 0; r < 2 * SdoForm::kEntryRows; ++r)
         rows.push_back({r % 2 ? "16" : "0", "0x" + std::to_string(0x2000 + r / 4), std::to_string(r % 4), "5",
                         "0x6000", "1", "4", "entry " + std::to_string(r)});
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        pugi::xml_node root = doc.append_child("sdo");
-        for (const auto& row : rows) {
-            pugi::xml_node e = root.append_child("row");
-            for (std::size_t c = 0; c < row.size(); ++c)
-                e.append_attribute(names[c]).set_value(row[c].c_str());
-        }
-        if (!bench::SaveFlushed(doc, out)) state.SkipWithError("the save failed");
-    }
+    for (auto _ : state)
+        bench::PugixmlWriteSdoRows(state, out, rows, true);
 }
 
 BENCHMARK(SdoFormSave)->Unit(benchmark::kMillisecond);

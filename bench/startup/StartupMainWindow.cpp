@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     zantor::gui::MainWindow window(workspace, prompter, chooser, shell, argv[1]);
     zantor::gui::MainWindow::Targets targets;
     const auto nothing = [] { return static_cast<QDialog*>(nullptr); };
-    targets.about = targets.help = targets.communication = targets.cobId = nothing;
+    targets.about = targets.communication = targets.cobId = nothing;
+    targets.showWindow = [](std::string_view) { return false; };
     targets.newProject = [] { return false; };
     targets.updateDevice = [](zantor::Device) {};
     window.setTargets(std::move(targets));

@@ -28,6 +28,8 @@ CLI::Option* AddDeviceOption(CLI::App* command, std::optional<Device>& device,
 void AddProgramOptions(CLI::App& app);
 // The data folder for any command of the application: --data-dir, or where the program keeps it.
 std::filesystem::path DataFolder(const CLI::App& command);
+// --projects of new and recover: the folder given, else the data folder's PROJECTS, made when missing.
+std::string ProjectsFolder(const CLI::App& command, const std::string& given);
 
 // Each group adds its subcommands to the application; a subcommand's callback sets exitCode and
 // throws AppError (its text goes to stderr, exit 1) when it fails.

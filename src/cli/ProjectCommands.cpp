@@ -20,6 +20,15 @@ struct Options {
 
 } // namespace
 
+std::string ProjectsFolder(const CLI::App& command, const std::string& given) {
+    if (!given.empty()) return given;
+    // The data folder's PROJECTS, made on first use as the desktop program makes it at start.
+    const std::string projects = (DataFolder(command) / layout::kProjectsFolder).string();
+    std::error_code ec;
+    std::filesystem::create_directories(projects, ec);
+    return projects;
+}
+
 void AddProjectCommands(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
@@ -42,18 +51,8 @@ void AddProjectCommands(CLI::App& app, int& exitCode) {
         Workspace workspace;
         StderrPorts ports;
         ProjectForms forms(workspace, ports, ports);
-        std::string projects = options->projects;
-        if (projects.empty()) {
-            // The data folder's PROJECTS, made on first use as the desktop program makes it at start.
-            projects = (DataFolder(*command) / layout::kProjectsFolder).string();
-            std::error_code ec;
-            std::filesystem::create_directories(projects, ec);
-        }
-        forms.newProject.destinationFolder = projects;
-        forms.newProject.Show();
-        forms.newProject.text = options->name;
         // The dialog's own messages have gone to stderr.
-        if (!forms.newProject.Ok()) {
+        if (!forms.newProject.Create(ProjectsFolder(*command, options->projects), options->name)) {
             exitCode = kFailed;
             return;
         }

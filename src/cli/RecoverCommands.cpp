@@ -26,8 +26,9 @@ void AddRecoverCommands(CLI::App& app, int& exitCode) {
         "recover", "Create the project NAME in DIR as new does, its settings and COB-ID tables read from the "
                    "images of its devices (bank1.bin or a firmware file), so that building it again gives the "
                    "same banks 1 and 2. Says what the images cannot tell.");
-    command->add_option("--projects", options->projects, "the folder that holds the projects")
-        ->required()
+    command
+        ->add_option("--projects", options->projects,
+                     "the folder that holds the projects; by default PROJECTS of the data folder")
         ->type_name("DIR");
     command->add_option("NAME", options->name, "the new project's name")->required();
     for (Device device : kDevices) {
@@ -36,7 +37,7 @@ void AddRecoverCommands(CLI::App& app, int& exitCode) {
                             "the image or firmware of Device " + n + " (its table " + DirectionName(device.direction()) + ")")
             ->type_name("FILE");
     }
-    command->callback([options, &exitCode] {
+    command->callback([options, command, &exitCode] {
         if (options->images[0].empty() && options->images[1].empty())
             throw AppError("recover needs --device0 FILE, --device1 FILE or both.");
         // Everything is read before the project is made, so a refused image leaves no project behind.
@@ -50,10 +51,7 @@ void AddRecoverCommands(CLI::App& app, int& exitCode) {
         ProjectForms forms(workspace, ports, ports);
         // pargen.xml is written by the new project's own default step, with the recovered values.
         forms.communication.values = RecoveredSettings(project, forms.communication.values);
-        forms.newProject.destinationFolder = options->projects;
-        forms.newProject.Show();
-        forms.newProject.text = options->name;
-        if (!forms.newProject.Ok()) {
+        if (!forms.newProject.Create(ProjectsFolder(*command, options->projects), options->name)) {
             exitCode = kFailed;
             return;
         }

@@ -99,7 +99,8 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
         "import",
         "Load the table from DIR/NAME.xml, replace it by the sheet NAME of the workbook FILE "
         "(.xls, .xlsx or .ods, or the .csv that export writes), then save it as OK does. Nothing is "
-        "saved when the sheet is missing or a record cannot be taken.");
+        "saved when the sheet is missing or a record cannot be taken. With --eds, add the variables of a "
+        "device's data sheet to the table sdo instead.");
     addCommon(importCommand);
     CLI::Option* file = importCommand->add_option("FILE", options->workbook, "the workbook");
     CLI::Option* eds =

@@ -58,8 +58,15 @@ int main(int argc, char** argv) {
     zantor::gui::QtChooser chooser;
     zantor::gui::QtShell shell;
     const std::string executableFolder = zantor::gui::ToStdString(QApplication::applicationDirPath());
-    zantor::gui::Application windows(executableFolder, prompter, chooser, shell,
-                                     zantor::DataFolderFor(executableFolder, commandLine.dataDir));
+    const std::filesystem::path data = zantor::DataFolderFor(executableFolder, commandLine.dataDir);
+    // A folder asked for by name must be there; the default one is made as MASTER is, quietly.
+    if (const std::string reason = commandLine.dataDir.empty() ? "" : zantor::MakeDataFolder(data);
+        !reason.empty()) {
+        std::fprintf(stderr, "zantor: --data-dir: cannot make the folder \"%s\": %s\n", data.c_str(),
+                     reason.c_str());
+        return 1;
+    }
+    zantor::gui::Application windows(executableFolder, prompter, chooser, shell, data.string());
     if (!commandLine.stringsFile.empty())
         windows.selectStringForm().stringsFile = commandLine.stringsFile;
     windows.mainWindow().show();

@@ -8,13 +8,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSamples = ZANTOR_SAMPLES;
-
-// The sample project (CAN 2.0A, empty CANopen tables) in dir/P.
-void MakeProject(const TempDir& dir) {
-    fs::copy(kSamples / "PROJECTS/Demo", dir / "P", fs::copy_options::recursive);
-}
-
 std::string Cell(const std::string& text) {
     return "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
 }
@@ -69,7 +62,7 @@ TEST(CliCanopenCheck, CheckListsTheTablesFindings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        MakeProject(dir);
+        CopySampleProject(dir);
         WriteText(dir / "P/sdo.xml", c.sdo);
         const RunResult r = RunCli(dir, "check --project P");
         EXPECT_EQ(r.exitCode, c.exitCode);
@@ -82,7 +75,7 @@ TEST(CliCanopenCheck, CheckListsTheTablesFindings) {
 // rows of the file it saved.
 TEST(CliCanopenCheck, TableImportWarnsOfTheSavedTable) {
     TempDir dir;
-    MakeProject(dir);
+    CopySampleProject(dir);
     WritePdoWorkbook(dir / "book.xlsx", {{"0x900", "1", "1", "0", "0"},
                                          {"0x181", "two", "0", "0", "0"},
                                          {"385", "2", "0", "0", "0"},

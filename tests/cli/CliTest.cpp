@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "app/NewProjectForm.h"
 
 #include <gtest/gtest.h>
 
@@ -457,12 +458,14 @@ TEST(Cli, NewCreatesAProjectAsTheDialogDoes) {
               "<CanCanCobID><Can0_to_Can1/><Can1_to_Can0/></CanCanCobID>");
     EXPECT_EQ(RunCli(dir, "build --project PROJECTS/Plant1 --device 0").exitCode, 0);
 
+    const std::string separator = std::string(zantor::NewProjectForm::kNameHoldsSeparator) + "\n";
     struct Case {
         const char* name;
-        const char* err;
+        std::string err;
     } const refused[] = {
         {"Plant1", "Name project not valid because directory already exists\n"},
-        {"../Outside", "Name project not valid\n"},
+        {"../Outside", separator},
+        {"Area/Plant2", separator},
         {"''", "Name project not valid\n"},
     };
     for (const Case& c : refused) {
@@ -471,7 +474,5 @@ TEST(Cli, NewCreatesAProjectAsTheDialogDoes) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, c.err);
     }
-    r = RunCli(dir, "new --projects PROJECTS Area/Plant2");
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.rfind("Cannot create folder \"PROJECTS/Area/Plant2\". ", 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "PROJECTS/Area"));
 }

@@ -7,13 +7,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSamples = ZANTOR_SAMPLES;
 const std::string kEds = std::string(ZANTOR_FIXTURES) + "/eds/";
-
-// The sample project (empty CANopen tables) in dir/P.
-void MakeProject(const TempDir& dir) {
-    fs::copy(kSamples / "PROJECTS/Demo", dir / "P", fs::copy_options::recursive);
-}
 
 std::string Row(const std::string& conf, const std::string& indexA, const std::string& sub, const std::string& dev,
                 const std::string& indexB, const std::string& nbyte, const std::string& name) {
@@ -79,7 +73,7 @@ TEST(CliEdsImport, AddsTheVariablesOfADataSheet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        MakeProject(dir);
+        CopySampleProject(dir);
         WriteText(dir / "P/sdo.xml", c.sdoBefore);
         std::string arguments = c.arguments;
         if (arguments.find("--table") == std::string::npos) arguments += " --table sdo";
@@ -93,7 +87,7 @@ TEST(CliEdsImport, AddsTheVariablesOfADataSheet) {
 
 TEST(CliEdsImport, UsageErrors) {
     TempDir dir;
-    MakeProject(dir);
+    CopySampleProject(dir);
     for (const std::string arguments :
          {"--table sdo --eds x.eds book.xlsx --direction 0", "--table sdo --node 5 book.xlsx",
           "--table sdo --eds x.eds --node 128 --direction 0", "--table sdo --eds x.eds --direction 2"}) {

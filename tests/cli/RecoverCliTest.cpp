@@ -12,7 +12,7 @@ const fs::path kSamples = ZANTOR_SAMPLES;
 // The sample project with the positive implementation, and the firmware of each device built from it
 // (dev0.sx, dev1.sx) and Device 1's bank1.bin.
 void BuildImages(const TempDir& dir) {
-    fs::copy(kSamples / "PROJECTS/Demo", dir / "P", fs::copy_options::recursive);
+    CopySampleProject(dir);
     WriteText(dir / "P/pargen.xml", PargenText({"3", "7", "0", "1", "0", "1"}));
     for (const char* device : {"0", "1"}) {
         const RunResult r = RunCli(dir, std::string("update --project P --device ") + device + " --template " +

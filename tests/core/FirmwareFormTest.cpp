@@ -1,5 +1,6 @@
 #include "firmware/GenerateFirmwareForm.h"
 #include "firmware/SRecord.h"
+#include "platform/AppError.h"
 #include "platform/Process.h"
 #include "workspace/Workspace.h"
 
@@ -127,29 +128,36 @@ TEST(GenerateFirmwareForm, ExecuteUpdateFirmware) {
         {"flash writer missing",
          [](Program& p) { fs::remove(p.dir / "FlashWrite.exe"); },
          false,
-         {"FlashWrite.exe Not Found, Procedure Aborted"},
+         {"FlashWrite.exe Not Found, Procedure Aborted\nThe new firmware for Device 1 was written to \"%F\"; "
+          "FlashWrite.exe was looked for as \"%W\"."},
          {}},
         {"flash writer cannot start",
          [](Program& p) { p.shell.startError = "Permission denied"; },
          true,
          {},
-         {"FlashWrite.exe could not be started: Permission denied. The device was not updated."}},
+         {"FlashWrite.exe could not be started: Permission denied. The device was not updated.\nThe new "
+          "firmware for Device 1 is \"%F\"."}},
+    };
+    // @ stands for the template, %F for the new firmware and %W for the flash writer.
+    auto expand = [](const Program& p, std::vector<std::string> texts) {
+        for (std::string& m : texts) {
+            for (const auto& [mark, path] : {std::pair<std::string, fs::path>{"@", p.dir / "MASTER/KS40913RT.sx"},
+                                             {"%F", p.Firmware()},
+                                             {"%W", p.dir / "FlashWrite.exe"}})
+                if (auto at = m.find(mark); at != std::string::npos) m.replace(at, mark.size(), path.string());
+        }
+        return texts;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Program p;
         p.form.Show();
         p.form.portIndex = 7;
+        p.form.target = "Device 1";
         if (c.prepare) c.prepare(p);
         p.form.ExecuteUpdateFirmware();
-        std::vector<std::string> expected;
-        for (std::string m : c.messages) {
-            if (auto at = m.find("@"); at != std::string::npos)
-                m.replace(at, 1, (p.dir / "MASTER/KS40913RT.sx").string());
-            expected.push_back(m);
-        }
-        EXPECT_EQ(p.prompter.messages, expected);
-        EXPECT_EQ(p.prompter.errors, c.errors);
+        EXPECT_EQ(p.prompter.messages, expand(p, c.messages));
+        EXPECT_EQ(p.prompter.errors, expand(p, c.errors));
         ASSERT_EQ(p.shell.starts.size(), c.started ? 1u : 0u);
         if (!c.started) continue;
         EXPECT_EQ(p.shell.starts[0].program, p.dir / "FlashWrite.exe");
@@ -172,8 +180,45 @@ TEST(GenerateFirmwareForm, LaunchWithoutFirmwareFile) {
     Program p;
     p.form.Show();
     p.form.LaunchFlashWriter();
-    EXPECT_EQ(p.prompter.messages, std::vector<std::string>{"File *.Sx Not Found,Abort Procedure"});
+    EXPECT_EQ(p.prompter.messages,
+              std::vector<std::string>{"File *.Sx Not Found,Abort Procedure\nThe firmware for the device would be \"" +
+                                       p.Firmware().string() + "\"."});
     EXPECT_TRUE(p.shell.starts.empty());
+}
+
+// The writer runs on its own; how it ends is told when it ends, and only an error is worth a box.
+TEST(GenerateFirmwareForm, AFailingFlashWriterIsReported) {
+    const std::string head = "FlashWrite.exe ended with exit status 3 while writing \"%F\" into Device 0 on COM3; "
+                             "Device 0 may not hold the new firmware.\n";
+    struct Case {
+        const char* name;
+        ProgramEnd end;
+        std::vector<std::string> errors;
+    } const cases[] = {
+        {"success says nothing", {0, 0, "done"}, {}},
+        {"exit status and last lines", {3, 0, "connecting\nno answer on COM3"},
+         {head + "Its last lines:\nconnecting\nno answer on COM3"}},
+        {"silent failure", {3, 0, ""}, {head + "It printed nothing."}},
+        {"stopped by a signal", {0, 9, "connecting"},
+         {"FlashWrite.exe was stopped by signal 9 while writing \"%F\" into Device 0 on COM3; Device 0 may not "
+          "hold the new firmware.\nIts last lines:\nconnecting"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        p.form.Show();
+        p.form.target = "Device 0";
+        p.form.portIndex = 2;
+        p.form.ExecuteUpdateFirmware();
+        ASSERT_EQ(p.shell.starts.size(), 1u);
+        EXPECT_TRUE(p.prompter.all.empty()) << "nothing is said while the writer runs";
+        p.shell.starts[0].ended(c.end);
+        std::vector<std::string> expected = c.errors;
+        for (std::string& e : expected)
+            while (e.find("%F") != std::string::npos) e.replace(e.find("%F"), 2, p.Firmware().string());
+        EXPECT_EQ(p.prompter.errors, expected);
+        EXPECT_TRUE(p.prompter.messages.empty());
+    }
 }
 
 // "Execute Modify File Sx": the firmware alone, the flash writer not started, the button usable again after.
@@ -205,14 +250,31 @@ TEST(GenerateFirmwareForm, BankNotPlacedIsMarkedRed) {
     EXPECT_FALSE(p.form.banks[1].red);
 }
 
-// The real process start, with a flash writer that records the bytes it received.
+// The real process start, with a flash writer that records the bytes it received; Wait polls it as the
+// window's timer does.
 class ProcessShell : public RecordingShell {
 public:
-    std::string StartProgram(const fs::path& program, const std::string& argument,
-                             const fs::path& workingFolder) override {
-        RecordingShell::StartProgram(program, argument, workingFolder);
-        return StartDetached(program, argument, workingFolder);
+    std::string StartProgram(const fs::path& program, const std::string& argument, const fs::path& workingFolder,
+                             std::function<void(const ProgramEnd&)> ended) override {
+        RecordingShell::StartProgram(program, argument, workingFolder, ended);
+        try {
+            started = std::make_unique<WatchedProgram>(program, argument, workingFolder);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
     }
+    void Wait() {
+        for (int i = 0; i < 1000; ++i) {
+            if (std::optional<ProgramEnd> end = started->Poll()) {
+                starts.back().ended(*end);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        FAIL() << "the flash writer did not end";
+    }
+    std::unique_ptr<WatchedProgram> started;
 };
 
 TEST(GenerateFirmwareForm, FlashWriterReceivesTheArgumentByteForByte) {
@@ -225,13 +287,47 @@ TEST(GenerateFirmwareForm, FlashWriterReceivesTheArgumentByteForByte) {
     form.ExecuteUpdateFirmware();
     ASSERT_TRUE(p.prompter.all.empty()) << p.prompter.all.front();
     fs::path received = p.dir / "MASTER/received.bin";
-    // The writer runs on its own; wait until it has recorded its argument.
-    for (int i = 0; i < 1000 && !fs::exists(received); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shell.Wait();
+    EXPECT_TRUE(p.prompter.all.empty()) << "a writer that ends well is not reported";
     ASSERT_TRUE(fs::exists(received));
     std::string expected = "\"" + p.Firmware().string() + "\"";
     expected.push_back('\xB6');
     expected.push_back('7');
     EXPECT_EQ(ReadText(received), expected);
     EXPECT_TRUE(fs::exists(p.Firmware()));
+}
+
+// The real writer failing: its exit status and what it printed on stdout and stderr reach the user.
+TEST(GenerateFirmwareForm, ARealFlashWriterFailingIsReportedWithItsLastLines) {
+    Program p;
+    ProcessShell shell;
+    GenerateFirmwareForm form(p.workspace, p.prompter, p.chooser, shell);
+    fs::copy_file(ZANTOR_FAKE_FLASH_WRITE, p.dir / "FlashWrite.exe", fs::copy_options::overwrite_existing);
+    std::string printed;
+    for (int i = 1; i <= 12; ++i)
+        printed += "line " + std::to_string(i) + "\n";
+    WriteText(p.dir / "MASTER/fail.txt", printed + "COM1: no answer\n");
+    form.Show();
+    form.target = "Device 1";
+    form.ExecuteUpdateFirmware();
+    ASSERT_TRUE(p.prompter.all.empty());
+    shell.Wait();
+    ASSERT_EQ(p.prompter.errors.size(), 1u);
+    std::string expected = "FlashWrite.exe ended with exit status 3 while writing \"" + p.Firmware().string() +
+                           "\" into Device 1 on COM1; Device 1 may not hold the new firmware.\nIts last lines:";
+    for (int i = 4; i <= 12; ++i)
+        expected += "\nline " + std::to_string(i);
+    EXPECT_EQ(p.prompter.errors[0], expected + "\nCOM1: no answer");
+}
+
+TEST(WatchedProgram, AProgramThatCannotStartSaysWhy) {
+    TempDir dir;
+    WriteText(dir / "not-executable", "");
+    for (const fs::path& program : {dir / "missing", dir / "not-executable"}) {
+        SCOPED_TRACE(program);
+        EXPECT_THROW(WatchedProgram(program, "x", dir.path()), AppError);
+    }
+    EXPECT_EQ(LastLines("a\r\nb\n\n", 5), "a\nb");
+    EXPECT_EQ(LastLines("a\nb\nc", 2), "b\nc");
+    EXPECT_EQ(LastLines("", 2), "");
 }

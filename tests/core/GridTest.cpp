@@ -1,6 +1,7 @@
 #include "grid/Csv.h"
 #include "grid/TabText.h"
 #include "grid/Table.h"
+#include "grid/TableEdit.h"
 #include "grid/XmlRows.h"
 #include "platform/AppError.h"
 #include "xmlfile/XmlFile.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 namespace zantor::grid {
@@ -231,6 +233,43 @@ TEST(GridTable, APasteBelowTheLastRowGrowsATableThatGrowsOnPasteAndIsCountedInAF
         if (c.grows) {
             EXPECT_EQ(table.Cell(c.row + c.lines - 1, 1), "r" + std::to_string(c.lines - 1));
         }
+    }
+}
+
+// Each edit taken back gives the exact table before it, and made again the exact table after it,
+// rows a paste added included; an edit that changed nothing is no edit.
+TEST(GridTableEdit, UndoAndRedoGiveBackTheExactTable) {
+    struct Case {
+        const char* name;
+        CellRange range;
+        std::function<void(Table&)> edit;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"one cell", {1, 2, 1, 2}, [](Table& t) { t.SetCell(1, 2, "x"); }, true},
+        {"paste adding rows", {1, 1, 2, 3}, [](Table& t) {
+             t.Grow(5);
+             t.PasteAt(1, 1, "p\tq\tr\ns\tt\tu\nv\tw\tz\ny\t\t\n");
+         }, true},
+        {"clear", {0, 0, 2, 3}, [](Table& t) { t.ClearRange({0, 0, 2, 3}); }, true},
+        {"the same text again", {0, 1, 0, 1}, [](Table& t) { t.SetCell(0, 1, "a0"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table table(ThreeColumns());
+        table.Reset(3);
+        for (std::size_t r = 0; r < 3; ++r)
+            for (std::size_t col = 1; col <= 3; ++col)
+                table.Put(r, col, std::string(1, char('a' + col - 1)) + std::to_string(r));
+        const Table::Contents before = table.GetContents();
+        TableEdit edit(table, c.range);
+        c.edit(table);
+        EXPECT_EQ(edit.Finish(table), c.changes);
+        const Table::Contents after = table.GetContents();
+        edit.Undo(table);
+        EXPECT_EQ(table.GetContents(), before);
+        edit.Redo(table);
+        EXPECT_EQ(table.GetContents(), after);
     }
 }
 

@@ -40,16 +40,20 @@ TEST(NewProjectForm, Names) {
         bool closes;
         std::vector<std::string> messages;
         const char* createdFolder; // beneath PROJECTS; nullptr: nothing created
-    } cases[] = {
+    };
+    const std::string separator = NewProjectForm::kNameHoldsSeparator;
+    const Case cases[] = {
         {"Plant2", nullptr, true, {}, "Plant2"},
         {"Plant2", "Plant2", false, {"Name project not valid because directory already exists"}, nullptr},
         {"", nullptr, false, {"Name project not valid"}, nullptr},
-        {"Area/Plant3", "Area", true, {}, "Area/Plant3"},
-        {"Area\\Plant3", "Area", true, {}, "Area/Plant3"}, // typed with Windows separators
-        {"Area/Plant3", nullptr, false, {}, nullptr},      // the parent is not created
-        {"../Outside", nullptr, false, {"Name project not valid"}, nullptr},
-        {"A/../../Outside", "A", false, {"Name project not valid"}, nullptr},
-        {"/tmp/Outside", nullptr, false, {"Name project not valid"}, nullptr},
+        // A separator is refused before trying, whether or not the folder could be made.
+        {"Area/Plant3", "Area", false, {separator}, nullptr},
+        {"Area\\Plant3", "Area", false, {separator}, nullptr}, // typed with Windows separators
+        {"Area/Plant3", nullptr, false, {separator}, nullptr},
+        {"../Outside", nullptr, false, {separator}, nullptr},
+        {"A/../../Outside", "A", false, {separator}, nullptr},
+        {"/tmp/Outside", nullptr, false, {separator}, nullptr},
+        {"..", nullptr, false, {"Name project not valid"}, nullptr},
         {" Plant 4 ", nullptr, true, {}, " Plant 4 "}, // taken as typed
     };
     for (const Case& c : cases) {
@@ -75,9 +79,12 @@ TEST(NewProjectForm, Names) {
 
 TEST(NewProjectForm, AFolderThatCannotBeMadeIsSaidAndKeepsTheDialogOpen) {
     Fixture f;
-    EXPECT_FALSE(f.CreateWith("Area/Plant3"));
+    f.form.destinationFolder = (f.exe / "missing").string();
+    f.form.Show();
+    f.form.text = "Plant3";
+    EXPECT_FALSE(f.form.Ok());
     EXPECT_EQ(f.prompter.errors,
-              std::vector<std::string>{"Cannot create folder \"" + (f.projects() / "Area/Plant3").string() +
+              std::vector<std::string>{"Cannot create folder \"" + (f.exe / "missing/Plant3").string() +
                                        "\". No such file or directory"});
     EXPECT_EQ(f.workspace.ProjectFolder(), f.projects().string()) << "the open project is unchanged";
 }

@@ -2,8 +2,11 @@
 #include "workspace/DataFolder.h"
 #include "TestSupport.h"
 #include "app/MainForm.h"
+#include "app/ProjectForms.h"
+#include "cobid/CobIdForm.h"
 #include "cobid/CobIdFile.h"
 #include "image/DeviceImage.h"
+#include "platform/AppError.h"
 #include "settings/StartupSettings.h"
 
 #include <gtest/gtest.h>
@@ -128,22 +131,36 @@ TEST(Workspace, SettingsFileKeepsEverythingElse) {
 
 TEST(Workspace, OpenProject) {
     struct Case {
-        const char* chosen; // beneath PROJECTS; nullptr = cancelled
+        const char* chosen; // beneath PROJECTS
         const char* expectedName;
+        bool refused; // the folder holds no project file: said, and the open project stays
     } cases[] = {
-        {"Area/Plant1", "/Area/Plant1"}, {"Plant1", "/Plant1"}, {"", ""}, // the PROJECTS folder itself
+        {"Area/Plant1", "/Area/Plant1", false},
+        {"Plant1", "/Plant1", false},
+        {"Plant2", "/Plant2", false}, // a table file is enough
+        {"Plant1/bin", "/Plant1", true},
+        {"Empty", "/Plant1", true},
+        {"", "/Plant1", true}, // the PROJECTS folder itself
     };
     for (const Case& c : cases) {
         TempDir exe;
-        fs::create_directories(exe / "PROJECTS/Area/Plant1");
-        fs::create_directories(exe / "PROJECTS/Plant1");
+        WriteText(exe / "PROJECTS/Area/Plant1/pargen.xml", test::PargenText({"5", "5", "0", "0", "0", "0"}));
+        WriteText(exe / "PROJECTS/Plant1/CanCanCobID.xml", "<CanCanCobID/>");
+        WriteText(exe / "PROJECTS/Plant1/bin/bank1.bin", "x");
+        WriteText(exe / "PROJECTS/Plant2/emcyword.xml", "<emcyword/>");
+        fs::create_directories(exe / "PROJECTS/Empty");
+        WriteText(exe / kSettingsFileName, "[lastproj]\nprojectname=/Plant1\n");
         Workspace w;
         w.RestoreWorkspace(exe.path());
         test::RecordingChooser chooser;
+        test::RecordingPrompter prompter;
         std::string projects = (exe / "PROJECTS").string();
-        chooser.folderAnswer = fs::path(*c.chosen ? projects + "/" + c.chosen : projects);
-        w.OpenProject(chooser);
+        const std::string chosen = *c.chosen ? projects + "/" + c.chosen : projects;
+        chooser.folderAnswer = fs::path(chosen);
+        w.OpenProject(chooser, prompter);
         SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(prompter.messages, c.refused ? std::vector<std::string>{FormatMessage(kNoProjectFile, {chosen})}
+                                               : std::vector<std::string>{});
         ASSERT_EQ(chooser.browses.size(), 1u);
         EXPECT_EQ(chooser.browses[0].root, exe / "PROJECTS");
         EXPECT_EQ(chooser.browses[0].title, "Select directory of project");
@@ -163,22 +180,23 @@ TEST(Workspace, OpenProjectCancelled) {
     // A project created in this run keeps its folder and gains the separator.
     fs::create_directories(exe / "PROJECTS/Plant2");
     w.OpenNewProject("Plant2", (exe / "PROJECTS/Plant2").string());
-    w.OpenProject(chooser);
+    test::RecordingPrompter prompter;
+    w.OpenProject(chooser, prompter);
     EXPECT_EQ(chooser.browses.back().selected, exe / "PROJECTS/Plant2");
     EXPECT_EQ(w.ProjectFolder(), (exe / "PROJECTS/Plant2").string());
     EXPECT_EQ(w.ProjectName(), "/Plant2");
 
     // Its folder deleted meanwhile: no valid project is left, and the guard refuses.
     fs::remove_all(exe / "PROJECTS/Plant2");
-    w.OpenProject(chooser);
+    w.OpenProject(chooser, prompter);
     EXPECT_EQ(chooser.browses.back().selected, fs::path());
     EXPECT_EQ(w.ProjectFolder(), "");
     EXPECT_EQ(w.ProjectName(), "");
     EXPECT_EQ(w.Caption(), kBaseCaption);
     EXPECT_EQ(w.Files().pargen(), fs::path("/pargen.xml"));
     EXPECT_FALSE(w.ProjectValid());
+    EXPECT_TRUE(prompter.all.empty());
 
-    test::RecordingPrompter prompter;
     test::RecordingShell shell;
     MainForm form(w, prompter, chooser, shell);
     EXPECT_FALSE(form.CheckProjectValid());
@@ -317,12 +335,13 @@ TEST(MainForm, CaptionAfterTheNewProjectDialogAndTheProductPage) {
     w.OpenNewProject("Plant2", (exe / "PROJECTS/Plant2").string());
     EXPECT_EQ(form.Caption(), kBaseCaption) << "the caption waits for the dialog to close";
     EXPECT_EQ(w.SpreadsheetFolder(), (exe / "PROJECTS").string());
-    form.NewProjectClosed(true);
+    form.NewProjectClosed();
     EXPECT_EQ(form.Caption(), std::string(kBaseCaption) + "Plant2");
     EXPECT_EQ(w.SpreadsheetFolder(), (exe / "PROJECTS/Plant2").string());
-    form.NewProjectClosed(false);
-    EXPECT_EQ(form.Caption(), kBaseCaption);
-    EXPECT_EQ(w.ProjectName(), "Plant2") << "cancel leaves the project open";
+    // A later dialog cancelled (or failed) leaves the project open, and the caption naming it.
+    form.NewProjectClosed();
+    EXPECT_EQ(form.Caption(), std::string(kBaseCaption) + "Plant2");
+    EXPECT_EQ(w.ProjectName(), "Plant2");
 
     form.OpenProductPage();
     EXPECT_EQ(shell.urls,
@@ -358,7 +377,7 @@ TEST(MainForm, UpdateDevice) {
         MainForm form(w, prompter, chooser, shell);
         if (!c.projectFolder) {
             fs::remove_all(exe / "PROJECTS/P");
-            w.OpenProject(chooser); // cancelled: no valid project
+            w.OpenProject(chooser, prompter); // cancelled: no valid project
         }
         BankSet banks;
         int repaints = 0;
@@ -377,6 +396,62 @@ TEST(MainForm, UpdateDevice) {
         } else {
             EXPECT_TRUE(prompter.errors.empty());
         }
+    }
+}
+
+// Without an open project (a first start, or the last project's folder gone) the PROJECTS folder stands in
+// for one: every command that would read or write project files says so and leaves that folder as it was.
+TEST(MainForm, CommandsWithoutAnOpenProjectWriteNothing) {
+    for (const char* stored : {"", "/Gone"}) {
+        SCOPED_TRACE(std::string("settings name \"") + stored + "\"");
+        TempDir exe;
+        WriteText(exe / kSettingsFileName, std::string("[lastproj]\nprojectname=") + stored + "\n");
+        Workspace w;
+        StartUp(w, exe.path());
+        ASSERT_FALSE(w.ProjectOpen());
+        test::RecordingPrompter prompter;
+        test::RecordingChooser chooser;
+        test::RecordingShell shell;
+        MainForm form(w, prompter, chooser, shell);
+        ProjectForms forms(w, prompter, chooser);
+        CobIdForm cobId(w, prompter, chooser);
+        const std::vector<std::string> refused{kOpenProjectFirst};
+
+        struct Command {
+            const char* name;
+            std::function<bool()> run; // true when the command went ahead
+            bool asError;              // the refusal comes as an error box
+        };
+        BankSet banks;
+        std::vector<Command> commands = {
+            {"Set Communication / Set CobID Access", [&] { return form.CheckProjectOpen(); }, false},
+            {"Update Device 0", [&] { return form.UpdateDevice(Device::Zero(), banks, {}); }, false},
+            {"communication OK", [&] { return RunReported(prompter, [&] { forms.communication.Confirm(); }); },
+             true},
+            {"COB-ID OK", [&] { return cobId.Ok().accepted; }, true},
+        };
+        for (const auto& table : forms.tables) {
+            canopen::EditorBase* editor = table.get();
+            commands.push_back({editor->TableName(), [editor] { return editor->Ok(); }, true});
+            commands.push_back(
+                {"export", [&, editor] { return RunReported(prompter, [editor] { editor->Export(); }); }, true});
+        }
+        for (const Command& c : commands) {
+            SCOPED_TRACE(c.name);
+            prompter = {};
+            EXPECT_FALSE(c.run());
+            EXPECT_EQ(c.asError ? prompter.errors : prompter.messages, refused);
+            EXPECT_EQ(prompter.all.size(), 1u);
+        }
+        EXPECT_TRUE(fs::is_empty(exe / "PROJECTS"));
+
+        // The same commands go ahead once a project is open.
+        WriteText(exe / "PROJECTS/P/pargen.xml", test::PargenText({"5", "5", "0", "0", "0", "0"}));
+        w.OpenFolder((exe / "PROJECTS/P").string());
+        EXPECT_TRUE(w.ProjectOpen());
+        EXPECT_TRUE(form.CheckProjectOpen());
+        EXPECT_TRUE(cobId.Ok().accepted);
+        EXPECT_TRUE(fs::exists(exe / "PROJECTS/P/CanCanCobID.xml"));
     }
 }
 

@@ -7,13 +7,16 @@
 #include "app/MainWindow.h"
 #include "app/NewProjectDialog.h"
 #include "canopen/EditorWindow.h"
+#include "workspace/Workspace.h"
 
+#include <QDebug>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
 namespace zantor::test {
 
@@ -40,6 +43,40 @@ struct AppFixture {
         });
         mainButton("NewProject")->click();
         return exe / "PROJECTS" / name.toStdString();
+    }
+};
+
+// A table editor's form and window over a project in a temporary folder, without the rest of the
+// program, and the ways a test reaches the window's controls.
+template <class Window, class Form> struct EditorWindowFixture {
+    test::TempDir dir;
+    Workspace workspace;
+    test::RecordingPrompter prompter;
+    test::RecordingChooser chooser;
+    Form form{workspace, prompter, chooser};
+    Window window{form, prompter};
+
+    EditorWindowFixture() { workspace.OpenFolder(dir.path().string()); }
+    template <class T> T* find(const QString& name) {
+        T* child = window.template findChild<T*>(name);
+        if (!child) qWarning() << "no control" << name;
+        return child;
+    }
+    QPushButton* button(const QString& name) { return find<QPushButton>(name); }
+    // Shows the window modally and runs the checks on it; a check that fails closes it.
+    int run(const std::function<void()>& checks) {
+        QTimer::singleShot(0, [this, checks] {
+            checks();
+            if (window.isVisible()) window.reject();
+        });
+        return window.exec();
+    }
+    QLineEdit* edit(const QString& name) { return find<QLineEdit>(name); }
+    // Types into a field as the user does, so the form hears of it.
+    void type(const QString& name, const QString& text) {
+        QLineEdit* e = edit(name);
+        e->selectAll();
+        QTest::keyClicks(e, text);
     }
 };
 

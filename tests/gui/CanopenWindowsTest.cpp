@@ -55,7 +55,8 @@ private slots:
                 window.reject();
             });
             QVERIFY(f.app.showWindow(kind.name));
-            QCOMPARE(shown, QString(kind.caption));
+            // The open project's name follows the caption.
+            QCOMPARE(shown, QString(kind.caption) + " - P");
         }
     }
 
@@ -84,7 +85,7 @@ private slots:
         gui::SdoWindow& window = f.tableWindow<gui::SdoWindow>("sdo");
         window.show();
         QCOMPARE(window.objectName(), QString("TFsdo"));
-        QCOMPARE(window.windowTitle(), QString("Set SDO Access"));
+        QCOMPARE(window.windowTitle(), QString("Set SDO Access - P"));
         auto* tabs = window.findChild<QTabWidget*>();
         QCOMPARE(tabs->tabText(0), QString("SDO from CAN 0 request to CAN 1"));
         QCOMPARE(tabs->tabText(1), QString("SDO from CAN 1 request to CAN 0"));
@@ -130,7 +131,7 @@ private slots:
         gui::PdoWindow& window = f.tableWindow<gui::PdoWindow>("rpdodef");
         window.show();
         QCOMPARE(window.objectName(), QString("TFpdo"));
-        QCOMPARE(window.windowTitle(), QString("Define Translate PDO"));
+        QCOMPARE(window.windowTitle(), QString("Define Translate PDO - P"));
         auto* sga = window.findChild<QTableView*>("sga");
         QCOMPARE(sga->model()->rowCount(), 10);
         QCOMPARE(Header(sga, 3), QString("en_bypass"));
@@ -190,8 +191,10 @@ private slots:
         window.show();
         auto* sgb = window.findChild<QTableView*>("sgb");
         QCOMPARE(sgb->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QCOMPARE(sgb->actions().size(), 1);
+        QCOMPARE(sgb->actions().size(), 4);
         QCOMPARE(sgb->actions()[0]->text(), QString("Import EDS..."));
+        QVERIFY(sgb->actions()[1]->isSeparator());
+        QCOMPARE(sgb->actions()[2]->text(), QString("Undo"));
         sgb->model()->setData(sgb->model()->index(0, 2), "0x1000");
         f.chooser.fileAnswer = std::string(ZANTOR_FIXTURES) + "/eds/record.eds";
 

@@ -48,7 +48,7 @@ private slots:
         for (int type : {0, 1}) {
             Setup s(type, false);
             s.window.show();
-            QCOMPARE(s.window.windowTitle(), QString("Set CobID Access"));
+            QVERIFY(s.window.windowTitle().startsWith("Set CobID Access - "));
             auto* tabs = s.window.findChild<QTabWidget*>();
             QVERIFY(tabs);
             QCOMPARE(tabs->count(), 2);
@@ -90,8 +90,12 @@ private slots:
         QVERIFY(s.window.isVisible());
         auto* tabs = s.window.findChild<QTabWidget*>();
         QCOMPARE(tabs->currentIndex(), 1);
-        QCOMPARE(s.grid("ASG_C1")->currentIndex(), s.grid("ASG_C1")->model()->index(1500, 2));
-        QVERIFY(s.grid("ASG_C1")->selectionModel()->isRowSelected(1500, {}));
+        QTableView* grid = s.grid("ASG_C1");
+        const QModelIndex bad = grid->model()->index(1500, 2);
+        QCOMPARE(grid->currentIndex(), bad);
+        QVERIFY(grid->selectionModel()->isRowSelected(1500, {}));
+        // Scrolled to it: the user sees the cell the message is about.
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(bad)));
     }
 
     void okSavesAndTheNextShowingReadsItBackWhileCancelWritesNothing() {
@@ -201,7 +205,7 @@ private slots:
         QStringList texts;
         for (QAction* action : grid->actions())
             texts << action->text();
-        QCOMPARE(texts, QStringList({"Import CSV...", "Export CSV...", "Fill range..."}));
+        QCOMPARE(texts, QStringList({"Import CSV...", "Export CSV...", "Fill range...", "", "Undo", "Redo"}));
         QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
 
         grid->setCurrentIndex(grid->model()->index(2046, 1));
@@ -246,6 +250,8 @@ private slots:
     void theMainWindowOpensItModally() {
         test::AppFixture f;
         auto& [exe, prompter, chooser, shell, app] = f;
+        std::filesystem::create_directories(exe / "PROJECTS/P");
+        app.workspace().OpenFolder((exe / "PROJECTS/P").string());
         gui::CobIdWindow& window = app.cobIdWindow();
         bool wasModal = false;
         int rows = 0;
@@ -263,6 +269,8 @@ private slots:
     void anUnknownNetworkTypeKeepsTheWindowClosed() {
         test::AppFixture f;
         auto& [exe, prompter, chooser, shell, app] = f;
+        std::filesystem::create_directories(exe / "PROJECTS/P");
+        app.workspace().OpenFolder((exe / "PROJECTS/P").string());
         app.workspace().SetCommunication(7, app.workspace().Positive());
         // Were the window to open, the click would not return until it closed.
         app.mainWindow().findChild<QPushButton*>("SetCobIDAccess")->click();

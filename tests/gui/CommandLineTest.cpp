@@ -98,6 +98,14 @@ private slots:
         QVERIFY(process.readAllStandardOutput().endsWith(
             "data folder: " + QDir::current().absoluteFilePath("chosen").toLocal8Bit() + "\n"));
 
+        // A data folder that cannot be made is refused before any window opens.
+        test::WriteText(dir / "file", "");
+        process.start(program, {"--data-dir", QString::fromStdString((dir / "file/sub").string()), "-platform",
+                                "offscreen"});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().contains("zantor: --data-dir: cannot make the folder"));
+
         // Nothing started: the program folder gained no MASTER or PROJECTS.
         QVERIFY(!std::filesystem::exists(dir / "PROJECTS"));
         QVERIFY(!std::filesystem::exists("chosen"));

@@ -29,37 +29,7 @@ namespace {
 
 const std::filesystem::path kWorkbooks = std::filesystem::path(ZANTOR_FIXTURES) / "workbook";
 
-template <class Window, class Form> struct Setup {
-    test::TempDir dir;
-    Workspace workspace;
-    test::RecordingPrompter prompter;
-    test::RecordingChooser chooser;
-    Form form{workspace, prompter, chooser};
-    Window window{form, prompter};
-
-    Setup() { workspace.OpenFolder(dir.path().string()); }
-    template <class T> T* find(const QString& name) {
-        T* child = window.template findChild<T*>(name);
-        if (!child) qWarning() << "no control" << name;
-        return child;
-    }
-    QPushButton* button(const QString& name) { return find<QPushButton>(name); }
-    // Shows the window modally and runs the checks on it; a check that fails closes it.
-    int run(const std::function<void()>& checks) {
-        QTimer::singleShot(0, [this, checks] {
-            checks();
-            if (window.isVisible()) window.reject();
-        });
-        return window.exec();
-    }
-    QLineEdit* edit(const QString& name) { return find<QLineEdit>(name); }
-    // Types into a field as the user does, so the form hears of it.
-    void type(const QString& name, const QString& text) {
-        QLineEdit* e = edit(name);
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
-};
+template <class Window, class Form> using Setup = test::EditorWindowFixture<Window, Form>;
 
 using EmcySetup = Setup<gui::EmcyWindow, EmcyForm>;
 using WordSetup = Setup<gui::EmcyWordWindow, EmcyWordForm>;

@@ -1,4 +1,5 @@
 #include "firmware/GenerateFirmwareWindow.h"
+#include "platform/QtPorts.h"
 #include "workspace/Workspace.h"
 
 #include "TestSupport.h"
@@ -11,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 using namespace zantor;
 using namespace zantor::gui;
@@ -67,6 +70,27 @@ private slots:
         QVERIFY(execute->isEnabled());
         QVERIFY(w.findChild<QCheckBox*>("Cbbank5"));
         QVERIFY(p.prompter.all.empty());
+        // The title names the project, and the device once an update command opened the window.
+        QCOMPARE(w.windowTitle(), QString("Generate Firmware - Demo"));
+        w.hide();
+        w.form().target = "Device 1";
+        w.show();
+        QCOMPARE(w.windowTitle(), QString("Generate Firmware - Demo, Device 1"));
+    }
+
+    // The desktop shell watches the writer it started, and tells how it ended on the windows' thread.
+    void theShellReportsHowTheWriterEnded() {
+        TempDir dir;
+        WriteText(dir / "fail.txt", "no answer on COM2\n");
+        gui::QtShell shell;
+        std::optional<ProgramEnd> end;
+        QCOMPARE(shell.StartProgram(ZANTOR_FAKE_FLASH_WRITE, "x", dir.path(),
+                                    [&end](const ProgramEnd& e) { end = e; }),
+                 std::string());
+        QTRY_VERIFY_WITH_TIMEOUT(end.has_value(), 10000);
+        QCOMPARE(end->exitCode, 3);
+        QCOMPARE(end->lastLines, std::string("connecting\nno answer on COM2"));
+        QVERIFY(shell.StartProgram(dir / "missing", "x", dir.path(), {}).find("No such file") == 0);
     }
 
     // The new firmware's name set without a key typed (a screen reader, a test tool) is the one used.

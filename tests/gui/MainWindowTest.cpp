@@ -7,7 +7,10 @@
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -60,6 +63,57 @@ private slots:
         QCOMPARE(QString::fromStdString(test::ReadText(exe / kSettingsFileName)),
                  QString("[lastproj]\nprojectname=\n"));
         QVERIFY(prompter.all.empty());
+    }
+
+    // The menus reach every window the steps do not, by the names --show takes; the editors need a project.
+    void theMenuBarReachesTheOtherWindows() {
+        test::AppFixture f;
+        gui::MainWindow& main = f.app.mainWindow();
+        main.show();
+        auto* bar = main.findChild<QMenuBar*>("MainMenu");
+        QVERIFY(bar);
+        QStringList menus;
+        for (QAction* menu : bar->actions())
+            menus << menu->text();
+        QCOMPARE(menus, QStringList({"&CANopen", "&Tools", "&Help"}));
+        // The four steps stay as they are, below the menus.
+        for (const char* name : {"NewProject", "OpenProject", "SetCommunication", "SetCobIDAccess", "CreateBin",
+                                 "CreateBin1", "About", "LbButton1"})
+            QVERIFY2(main.findChild<QPushButton*>(name)->isVisible(), name);
+
+        main.findChild<QAction*>("MenuSdo")->trigger(); // a window opened here would block the test
+        QCOMPARE(f.prompter.all, std::vector<std::string>{kOpenProjectFirst});
+
+        f.newProject("P");
+        struct Case {
+            const char* action;
+            const char* text;
+            const char* window;
+        } const cases[] = {
+            {"MenuSdo", "&SDO Access", "TFsdo"},
+            {"MenuRpdodef", "Translate &PDO", "TFpdo"},
+            {"MenuSdopdo", "S&tore PDO", "TFInfopdo"},
+            {"MenuEmcydef", "Translate &EMCY", "TFemcy"},
+            {"MenuEmcyword", "EMCY &Word", "TFWemcy"},
+            {"MenuXml", "&XML Reader && Writer", "TFXML"},
+            {"MenuHelpWindow", "&Help", "TFHelp"},
+            {"MenuAbout", "&About", "TFAbout"},
+        };
+        for (const Case& c : cases) {
+            auto* action = main.findChild<QAction*>(c.action);
+            QVERIFY2(action, c.action);
+            QCOMPARE(action->text(), QString(c.text));
+            QString shown;
+            QTimer::singleShot(0, [&shown] {
+                if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    shown = modal->objectName();
+                    modal->reject();
+                }
+            });
+            action->trigger();
+            QCOMPARE(shown, QString(c.window));
+        }
+        QCOMPARE(main.findChild<QAction*>("MenuHelpWindow")->shortcut(), QKeySequence(Qt::Key_F1));
     }
 
     void aboutOpensModallyAndLinksToTheProductPage() {

@@ -70,8 +70,36 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(f.prompter.messages,
                  std::vector<std::string>{"Name project not valid because directory already exists"});
-        QCOMPARE(f.app.mainWindow().windowTitle(), QString(kBaseCaption));
+        // The project stays open, and the caption keeps naming it.
+        QCOMPARE(f.app.mainWindow().windowTitle(), QString(kBaseCaption) + "Plant2");
         QCOMPARE(QString::fromStdString(f.app.workspace().ProjectName()), QString("Plant2"));
+    }
+
+    void aNameWithASeparatorIsRefusedAndTheCaptionStays() {
+        Fixture f;
+        f.newProject("Plant1");
+        f.prompter = {};
+        gui::NewProjectDialog& dialog = f.app.newProjectDialog();
+        WhileShown(dialog, f.mainButton("NewProject"), [&] {
+            QTest::keyClicks(dialog.findChild<QLineEdit*>("Edit1"), "a/b");
+            dialog.findChild<QPushButton*>("BitBtn1")->click();
+            QVERIFY(dialog.isVisible());
+            dialog.findChild<QPushButton*>("BitBtn2")->click();
+        });
+        QCOMPARE(f.prompter.all, std::vector<std::string>{NewProjectForm::kNameHoldsSeparator});
+        QCOMPARE(f.app.mainWindow().windowTitle(), QString(kBaseCaption) + "Plant1");
+        QVERIFY(!std::filesystem::exists(f.exe / "PROJECTS/a"));
+    }
+
+    // With no project open the steps that read or write project files say so, and open nothing.
+    void theStepsNeedAnOpenProject() {
+        Fixture f;
+        for (const char* name : {"SetCommunication", "SetCobIDAccess", "CreateBin", "CreateBin1"}) {
+            f.prompter = {};
+            f.mainButton(name)->click(); // a window opened here would block the test
+            QCOMPARE(f.prompter.all, std::vector<std::string>{kOpenProjectFirst});
+        }
+        QVERIFY(std::filesystem::is_empty(f.exe / "PROJECTS"));
     }
 
     void editXmlModeEditsTheCallersTextAndNewProjectResetsTheMode() {
@@ -104,7 +132,8 @@ private slots:
 
     void communicationWindowShowsTheFileAndOkWritesIt() {
         Fixture f;
-        test::WriteText(f.exe / "PROJECTS/pargen.xml", test::PargenText({"6", "12", "1", "1", "1", "0"}));
+        test::WriteText(f.exe / "PROJECTS/P/pargen.xml", test::PargenText({"6", "12", "1", "1", "1", "0"}));
+        f.app.workspace().OpenFolder((f.exe / "PROJECTS/P").string());
         gui::CommunicationWindow& window = f.app.communicationWindow();
         QCOMPARE(window.windowTitle(), QString("SET COMMUNICATION"));
         WhileShown(window, f.mainButton("SetCommunication"), [&] {
@@ -128,19 +157,21 @@ private slots:
         QVERIFY(!window.isVisible());
         QCOMPARE(f.app.workspace().NetworkTypeValue(), 1);
         QVERIFY(f.app.workspace().Positive());
-        QCOMPARE(test::ReadText(f.exe / "PROJECTS/pargen.xml"),
+        QCOMPARE(test::ReadText(f.exe / "PROJECTS/P/pargen.xml"),
                  test::PargenText({"6", "2", "1", "1", "0", "0"}));
     }
 
     void cancelWritesNothingAndKeepsTheEdits() {
         Fixture f;
+        std::filesystem::create_directories(f.exe / "PROJECTS/P");
+        f.app.workspace().OpenFolder((f.exe / "PROJECTS/P").string());
         gui::CommunicationWindow& window = f.app.communicationWindow();
         WhileShown(window, f.mainButton("SetCommunication"), [&] {
             window.findChild<QRadioButton*>("RadioGroup1_1")->setChecked(true);
             window.findChild<QPushButton*>("BitBtn2")->click();
         });
         QCOMPARE(f.prompter.messages, std::vector<std::string>{"File XML not found"});
-        QVERIFY(!std::filesystem::exists(f.exe / "PROJECTS/pargen.xml"));
+        QVERIFY(!std::filesystem::exists(f.exe / "PROJECTS/P/pargen.xml"));
         QCOMPARE(f.app.workspace().NetworkTypeValue(), 0);
         QCOMPARE(window.form().values.type, 1);
     }

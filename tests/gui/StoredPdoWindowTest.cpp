@@ -114,7 +114,9 @@ private slots:
 
     void clicksReachTheFormAndOkWritesTheFile() {
         Fixture f;
-        const std::filesystem::path project = f.app.workspace().ProjectFolder();
+        const std::filesystem::path project = f.exe / "PROJECTS/P";
+        std::filesystem::create_directories(project);
+        f.app.workspace().OpenFolder(project.string());
         WriteProject(project);
         gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         const int result = WhileShown(window, [&] {
@@ -172,7 +174,9 @@ private slots:
     // Text that reaches an edit without a key typed (a screen reader, dictation) is what "New SDO" takes.
     void editsSetThroughTheAccessibilityInterfaceReachNewSdo() {
         Fixture f;
-        const std::filesystem::path project = f.app.workspace().ProjectFolder();
+        const std::filesystem::path project = f.exe / "PROJECTS/P";
+        std::filesystem::create_directories(project);
+        f.app.workspace().OpenFolder(project.string());
         WriteProject(project);
         gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         WhileShown(window, [&] {
@@ -194,7 +198,9 @@ private slots:
 
     void escapeCancelsWithoutWriting() {
         Fixture f;
-        const std::filesystem::path project = f.app.workspace().ProjectFolder();
+        const std::filesystem::path project = f.exe / "PROJECTS/P";
+        std::filesystem::create_directories(project);
+        f.app.workspace().OpenFolder(project.string());
         WriteProject(project);
         const std::string before = test::ReadText(project / "sdopdo.xml");
         gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");

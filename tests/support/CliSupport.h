@@ -28,4 +28,10 @@ inline RunResult RunCli(const TempDir& dir, const std::string& arguments) {
     return result;
 }
 
+// The sample project (CAN 2.0A, empty CANopen tables) copied into dir/name.
+inline void CopySampleProject(const TempDir& dir, const std::string& name = "P") {
+    std::filesystem::copy(std::filesystem::path(ZANTOR_SAMPLES) / "PROJECTS/Demo", dir / name,
+                          std::filesystem::copy_options::recursive);
+}
+
 } // namespace zantor::test

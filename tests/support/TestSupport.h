@@ -150,14 +150,17 @@ public:
         std::filesystem::path program;
         std::string argument;
         std::filesystem::path workingFolder;
+        // What the caller runs when the program ends; a test calls it to end the program.
+        std::function<void(const ProgramEnd&)> ended;
     };
     std::vector<Start> starts;
     std::string startError; // empty: the start succeeds
 
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
     std::string StartProgram(const std::filesystem::path& program, const std::string& argument,
-                             const std::filesystem::path& workingFolder) override {
-        starts.push_back({program, argument, workingFolder});
+                             const std::filesystem::path& workingFolder,
+                             std::function<void(const ProgramEnd&)> ended) override {
+        starts.push_back({program, argument, workingFolder, std::move(ended)});
         return startError;
     }
 };

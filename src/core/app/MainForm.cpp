@@ -21,20 +21,27 @@ bool MainForm::CheckProjectValid() {
     return false;
 }
 
+bool MainForm::CheckProjectOpen() {
+    if (!CheckProjectValid()) return false;
+    if (workspace_.ProjectOpen()) return true;
+    prompter_.Message(kOpenProjectFirst);
+    return false;
+}
+
 std::string MainForm::DataFolder() const {
     return workspace_.DataFolder().string();
 }
 
 void MainForm::OpenProject() {
-    workspace_.OpenProject(chooser_);
+    workspace_.OpenProject(chooser_, prompter_);
 }
 
-void MainForm::NewProjectClosed(bool accepted) {
-    workspace_.NewProjectDialogClosed(accepted);
+void MainForm::NewProjectClosed() {
+    workspace_.NewProjectDialogClosed();
 }
 
 bool MainForm::UpdateDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint) {
-    if (!CheckProjectValid()) return false;
+    if (!CheckProjectOpen()) return false;
     if (ProductVariant != 2) return true;
     status = "Wait..";
     if (repaint) repaint();

@@ -30,19 +30,24 @@ public:
 
     // "Set Communication" and "Set CobID Access" need a project folder; false after telling the user.
     bool CheckProjectValid();
+    // The commands that read or write project files (Steps 2 to 4) need an open project: false after
+    // telling the user, "Project not valid" without a folder, "Open or create a project first" with the
+    // PROJECTS folder standing in for none.
+    bool CheckProjectOpen();
 
     // "Open project".
     void OpenProject();
 
-    // After the new-project dialog closed: the caption names the project only after OK.
-    void NewProjectClosed(bool accepted);
+    // After the new-project dialog closed: the caption names the open project, the one created or, after a
+    // cancel, the one that stayed open.
+    void NewProjectClosed();
 
     // The link label and the About window's logo and link.
     void OpenProductPage();
 
     // "Update Device 0" / "Update Device 1": builds the device's bank files and bankg.c.
-    // Returns true when the "Generate Firmware" window is to be shown next. Refuses without a
-    // project folder, since the files would otherwise land at the root of the file system.
+    // Returns true when the "Generate Firmware" window is to be shown next. Refuses without an open
+    // project, since the files would otherwise land where no project uses them.
     // repaint runs once after the status text changed, before the work starts.
     bool UpdateDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint);
 

@@ -6,22 +6,11 @@
 #include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace zantor {
-
-bool NameStaysInside(const std::string& name) {
-    if (!name.empty() && name.front() == kSeparator) return false;
-    std::istringstream segments(name);
-    std::string segment;
-    while (std::getline(segments, segment, kSeparator))
-        if (segment == "..") return false;
-    return true;
-}
 
 NewProjectForm::NewProjectForm(Workspace& workspace, Prompter& prompter)
     : workspace_(workspace), prompter_(prompter) {}
@@ -37,16 +26,18 @@ void NewProjectForm::Show() {
 
 bool NewProjectForm::Ok() {
     enteredName = text;
-    // A name typed with Windows separators names the same nested folder here.
-    std::replace(enteredName.begin(), enteredName.end(), '\\', kSeparator);
 
     bool valid = true;
     if (destinationFolder.empty()) {
         prompter_.Message("directory destination not valid");
         valid = false;
     }
-    if (enteredName.empty() || !NameStaysInside(enteredName)) {
+    if (enteredName.empty() || enteredName == "..") {
         prompter_.Message("Name project not valid");
+        valid = false;
+    } else if (enteredName.find_first_of("/\\") != std::string::npos) {
+        // Said before trying: a nested name would fail on a missing folder or land outside PROJECTS.
+        prompter_.Message(kNameHoldsSeparator);
         valid = false;
     }
     if (!valid) return false;
@@ -57,8 +48,8 @@ bool NewProjectForm::Ok() {
         prompter_.Message("Name project not valid because directory already exists");
         return false;
     }
-    // One level only: a name whose parent folder is missing is not created. The user is told why, since
-    // the dialog would otherwise stay open without a word.
+    // The user is told why a folder cannot be made, since the dialog would otherwise stay open without a
+    // word.
     if (!fs::create_directory(folder, ec) || ec) {
         prompter_.Error(FormatMessage("Cannot create folder \"%s\". %s",
                                       {folder, ec ? ec.message() : std::string("It could not be made")}));
@@ -73,6 +64,13 @@ bool NewProjectForm::Ok() {
             if (!RunReported(prompter_, write)) return false;
     }
     return true;
+}
+
+bool NewProjectForm::Create(const std::string& destination, const std::string& name) {
+    destinationFolder = destination;
+    Show();
+    text = name;
+    return Ok();
 }
 
 } // namespace zantor

@@ -14,6 +14,10 @@ class Prompter;
 // "New project": asks for the name, creates the folder and its default files, and opens it.
 class NewProjectForm : public LinePrompt {
 public:
+    static constexpr const char* kNameHoldsSeparator =
+        "Name project not valid: a project name cannot hold \"/\" or \"\\\", as a project is a folder "
+        "directly in the PROJECTS folder";
+
     NewProjectForm(Workspace& workspace, Prompter& prompter);
 
     // Writers of a new project's default files, called in the order they were added.
@@ -30,14 +34,13 @@ public:
     void Show() override;
     // Creates the project; false keeps the dialog open with the typed name.
     bool Ok() override;
+    // The dialog shown over the destination, the name typed and OK pressed, as the command line does it.
+    bool Create(const std::string& destination, const std::string& name);
 
 private:
     Workspace& workspace_;
     Prompter& prompter_;
     std::vector<std::function<void()>> defaultFileWriters_;
 };
-
-// True when the name stays beneath the destination: not absolute and without a ".." segment.
-bool NameStaysInside(const std::string& name);
 
 } // namespace zantor

@@ -102,4 +102,16 @@ void DirectionTablesEditor::ClearForImport() {
     filled_ = {};
 }
 
+using GridContents = std::array<grid::Table::Contents, DirectionTablesEditor::kDirectionCount>;
+
+std::unique_ptr<EditorState> DirectionTablesEditor::SaveState() const {
+    return std::make_unique<StateOf<GridContents>>(GridContents{tables_[0].GetContents(), tables_[1].GetContents()});
+}
+
+void DirectionTablesEditor::RestoreState(const EditorState& state) {
+    const GridContents& contents = StateValue<GridContents>(state);
+    for (std::size_t d = 0; d < kDirectionCount; ++d)
+        tables_[d].SetContents(contents[d]);
+}
+
 } // namespace zantor::canopen

@@ -32,6 +32,9 @@ public:
     bool IsExportFiller(const workbook::Record& record) const override;
     // The filled rows of both grids.
     std::size_t EntryCount() const override;
+    // The cells of both grids.
+    std::unique_ptr<EditorState> SaveState() const override;
+    void RestoreState(const EditorState& state) override;
 
 protected:
     DirectionTablesEditor(Workspace& workspace, Prompter& prompter, Chooser& chooser, const char* tableName,

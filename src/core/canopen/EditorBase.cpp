@@ -8,6 +8,7 @@
 namespace zantor::canopen {
 
 bool EditorBase::Ok() {
+    if (!RunReported(prompter_, [this] { workspace_.RequireProject(); })) return false;
     if (const std::string question = UnreadQuestion(); !question.empty() && !prompter_.Confirm(question))
         return false;
     bool saved = false;
@@ -40,6 +41,7 @@ std::filesystem::path EditorBase::ProjectFile(const char* name) const {
 }
 
 void EditorBase::Export() {
+    workspace_.RequireProject();
     TableExport(workspace_.ProjectFolder(), TableName(), ExportLines());
 }
 

@@ -7,10 +7,33 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace zantor::canopen {
+
+// An editor's entries as a value, kept by undo and redo to put them back.
+class EditorState {
+public:
+    virtual ~EditorState() = default;
+    virtual bool Same(const EditorState& other) const = 0;
+};
+
+// The state of an editor whose entries are one value of type T.
+template <class T> class StateOf : public EditorState {
+public:
+    explicit StateOf(T held) : value(std::move(held)) {}
+    bool Same(const EditorState& other) const override {
+        const auto* o = dynamic_cast<const StateOf*>(&other);
+        return o && o->value == value;
+    }
+    T value;
+};
+
+template <class T> const T& StateValue(const EditorState& state) {
+    return dynamic_cast<const StateOf<T>&>(state).value;
+}
 
 // What every CANopen table editor offers, so the desktop program and the command line drive them alike:
 // the project they work on, their ports, the page in front, "OK", "Export" and "Import" built on their
@@ -19,6 +42,8 @@ class EditorBase : public ImportTarget {
 public:
     // The table's name: its file's root element, its sheet and its export file's base name.
     const char* TableName() const { return tableName_; }
+    // The project the editor works on.
+    const Workspace& workspace() const { return workspace_; }
     // The project file Save writes.
     std::filesystem::path FilePath() const { return ProjectFile(fileName_); }
 
@@ -29,6 +54,10 @@ public:
     virtual bool Save() = 0;
     // The entries the editor holds, of both pages.
     virtual std::size_t EntryCount() const = 0;
+    // The entries as a value, and the entries put back from one, for undo: what the user edits, not
+    // where the selection stands. Restoring keeps a selection that still points at an entry.
+    virtual std::unique_ptr<EditorState> SaveState() const = 0;
+    virtual void RestoreState(const EditorState& state) = 0;
     virtual grid::CsvLines ExportLines() const = 0;
 
     // After Load: false when a file could not be read to its end, or the editor passed over entries of
@@ -36,11 +65,13 @@ public:
     bool LoadedWhole() const { return !unread_; }
 
     // "OK": Save, its failure reported; true when the window may close. When the last load did not
-    // read every row, asks first, naming the first row not read; "No" writes nothing.
+    // read every row, asks first, naming the first row not read; "No" writes nothing. Without an open
+    // project it says so and writes nothing.
     bool Ok();
     // The question "OK" asks; empty when the last load read everything.
     std::string UnreadQuestion() const;
-    // "Export": writes the export lines into the table's export file; throws AppError when it cannot.
+    // "Export": writes the export lines into the table's export file; throws AppError when it cannot or
+    // no project is open.
     void Export();
     // "Import": replaces the content by the table's sheet of a chosen workbook, telling the user of
     // records not taken; false when the user cancelled.

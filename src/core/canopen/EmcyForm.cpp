@@ -154,4 +154,21 @@ bool EmcyForm::Delete(std::size_t list) {
     return true;
 }
 
+using EmcyLists = std::array<std::vector<TClEmcy>, EmcyForm::kListCount>;
+
+std::unique_ptr<canopen::EditorState> EmcyForm::SaveState() const {
+    return std::make_unique<canopen::StateOf<EmcyLists>>(EmcyLists{pages_[0].entries, pages_[1].entries});
+}
+
+void EmcyForm::RestoreState(const canopen::EditorState& state) {
+    const EmcyLists& lists = canopen::StateValue<EmcyLists>(state);
+    for (std::size_t list = 0; list < kListCount; ++list) {
+        Page& page = pages_[list];
+        page.entries = lists[list];
+        // The fields show the entry selected, as it is now.
+        if (page.selected && *page.selected < page.entries.size()) Select(list, *page.selected);
+        else page.selected.reset();
+    }
+}
+
 } // namespace zantor

@@ -90,6 +90,8 @@ public:
     // be written; the file is not touched then.
     bool Save() override;
     std::size_t EntryCount() const override;
+    std::unique_ptr<canopen::EditorState> SaveState() const override;
+    void RestoreState(const canopen::EditorState& state) override;
     grid::CsvLines ExportLines() const override;
     // "Import": replaces both lists by a workbook's "emcydef" sheet; false when the user cancelled.
     bool Import() override;

@@ -275,4 +275,28 @@ bool EmcyWordForm::Delete(std::size_t list) {
     return true;
 }
 
+namespace {
+
+struct WordLists {
+    std::array<std::vector<TClWEmcy>, EmcyWordForm::kListCount> words;
+    std::array<std::vector<std::string>, EmcyWordForm::kListCount> labels;
+    bool operator==(const WordLists&) const = default;
+};
+
+} // namespace
+
+std::unique_ptr<canopen::EditorState> EmcyWordForm::SaveState() const {
+    return std::make_unique<canopen::StateOf<WordLists>>(
+        WordLists{{pages_[0].words, pages_[1].words}, {pages_[0].labels, pages_[1].labels}});
+}
+
+void EmcyWordForm::RestoreState(const canopen::EditorState& state) {
+    const WordLists& lists = canopen::StateValue<WordLists>(state);
+    for (std::size_t list = 0; list < kListCount; ++list) {
+        pages_[list].words = lists.words[list];
+        pages_[list].labels = lists.labels[list];
+        SelectNode(list, pages_[list].selectedNode);
+    }
+}
+
 } // namespace zantor

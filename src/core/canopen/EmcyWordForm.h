@@ -71,6 +71,8 @@ public:
     // and when the file cannot be written; the file is not touched then.
     bool Save() override;
     std::size_t EntryCount() const override;
+    std::unique_ptr<canopen::EditorState> SaveState() const override;
+    void RestoreState(const canopen::EditorState& state) override;
     grid::CsvLines ExportLines() const override;
 
     void BeginImport() override;

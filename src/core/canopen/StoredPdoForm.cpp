@@ -384,4 +384,17 @@ bool StoredPdoForm::PasteEntry(std::size_t side) {
     return true;
 }
 
+using PdoLists = std::array<std::vector<TClPdo>, StoredPdoForm::kSideCount>;
+
+std::unique_ptr<canopen::EditorState> StoredPdoForm::SaveState() const {
+    return std::make_unique<canopen::StateOf<PdoLists>>(pdos_);
+}
+
+void StoredPdoForm::RestoreState(const canopen::EditorState& state) {
+    pdos_ = canopen::StateValue<PdoLists>(state);
+    // The stored-entry list follows the PDO selected, as it is now.
+    for (std::size_t side = 0; side < kSideCount; ++side)
+        SelectPdo(side, pages_[side].pdo);
+}
+
 } // namespace zantor

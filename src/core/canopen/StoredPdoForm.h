@@ -76,6 +76,8 @@ public:
 
     // The stored entries of every PDO of both sides.
     std::size_t EntryCount() const override;
+    std::unique_ptr<canopen::EditorState> SaveState() const override;
+    void RestoreState(const canopen::EditorState& state) override;
 
     // Both sides without PDOs (and so without stored entries).
     void ResetStoredPdoLists();

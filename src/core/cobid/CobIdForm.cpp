@@ -139,6 +139,7 @@ void CobIdForm::SaveTables() const {
 
 CobIdForm::OkResult CobIdForm::Ok() {
     OkResult result;
+    if (!RunReported(prompter_, [this] { workspace_.RequireProject(); })) return result;
     result.refused = ValidateTables();
     if (result.refused) {
         prompter_.Error(result.refused->message);

@@ -68,7 +68,8 @@ public:
     // Writes both grids, every row, atomically; throws AppError on failure.
     void SaveTables() const;
 
-    // "OK": the check (its message on refusal), then the save (its failure reported).
+    // "OK": refused with a message while no project is open; then the check (its message on refusal),
+    // then the save (its failure reported).
     OkResult Ok();
     // "Compile All CobID": row numbers into both COB-ID columns of the tab in front, after a Yes.
     void CompileAll();
@@ -109,6 +110,8 @@ public:
     bool SetCell(std::size_t t, std::size_t row, Column column, std::string text);
     // The rows of one grid as the file holds them.
     DirectionTable Grid(std::size_t t) const;
+
+    const Workspace& workspace() const { return workspace_; }
 
     std::size_t currentTab = 0;
     bool modifyReadOnly() const { return modifyReadOnly_; }

@@ -108,21 +108,36 @@ std::string GenerateFirmwareForm::FlashWriterArgument(const fs::path& firmware, 
 
 void GenerateFirmwareForm::LaunchFlashWriter() {
     std::error_code ec;
-    fs::path firmware = values.outputFolder / values.newFirmwareName;
+    const fs::path firmware = fs::absolute(values.outputFolder / values.newFirmwareName, ec);
+    // Which file, for which device: the user may have several projects and two devices on the bench.
+    const std::string device = target.empty() ? std::string("the device") : target;
+    const std::string file = "\"" + firmware.string() + "\"";
     if (values.newFirmwareName.empty() || !fs::is_regular_file(firmware, ec)) {
-        prompter_.Message(kFirmwareNotFound);
+        prompter_.Message(std::string(kFirmwareNotFound) + "\nThe firmware for " + device + " would be " + file +
+                          ".");
         return;
     }
     fs::path program = workspace_.DataFolder() / kFlashWriterName;
     if (!fs::is_regular_file(program, ec)) {
-        prompter_.Message(kFlashWriterNotFound);
+        prompter_.Message(std::string(kFlashWriterNotFound) + "\nThe new firmware for " + device +
+                          " was written to " + file + "; FlashWrite.exe was looked for as \"" +
+                          program.string() + "\".");
         return;
     }
+    const std::string port = kPorts[std::size_t(portIndex) < kPorts.size() ? portIndex : 0];
     std::string reason = shell_.StartProgram(
-        program, FlashWriterArgument(fs::absolute(firmware, ec), portIndex), workspace_.MasterFolder());
+        program, FlashWriterArgument(firmware, portIndex), workspace_.MasterFolder(),
+        [this, device, file, port](const ProgramEnd& end) {
+            if (!end.Failed()) return;
+            std::string how = end.signal ? "was stopped by signal " + std::to_string(end.signal)
+                                         : "ended with exit status " + std::to_string(end.exitCode);
+            prompter_.Error("FlashWrite.exe " + how + " while writing " + file + " into " + device + " on " +
+                            port + "; " + device + " may not hold the new firmware.\n" +
+                            (end.lastLines.empty() ? "It printed nothing." : "Its last lines:\n" + end.lastLines));
+        });
     if (!reason.empty())
         prompter_.Error(std::string("FlashWrite.exe could not be started: ") + reason +
-                        ". The device was not updated.");
+                        ". The device was not updated.\nThe new firmware for " + device + " is " + file + ".");
 }
 
 void GenerateFirmwareForm::ToggleOptions() {

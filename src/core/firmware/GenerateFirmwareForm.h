@@ -49,6 +49,9 @@ public:
     PatcherValues values;
     // Called whenever the progress moves, so the window can repaint during a build.
     std::function<void()> progressChanged;
+    // The device the firmware is built for, as the user names it ("Device 0"); set by the update
+    // command that opens the window, empty when none did.
+    std::string target;
 
     // Prepares the window each time it is shown.
     void Show();
@@ -57,6 +60,8 @@ public:
     void ExecuteUpdateFirmware();
     // Builds the new firmware, marks the banks that were not placed and shows why a build stopped.
     FirmwareOutcome BuildFirmwareFile();
+    // Starts the flash writer on the new firmware; when the writer ends with an error, says so with its
+    // exit status and the last lines it printed. Every message names the firmware file and its device.
     void LaunchFlashWriter();
 
     // The options panel, hidden in this product.
@@ -67,6 +72,7 @@ public:
     // "Execute Modify File Sx": builds the new firmware without starting the flash writer.
     void BuildFirmwareOnly();
 
+    const Workspace& workspace() const { return workspace_; }
     std::array<bool, 5> BanksTakingPart() const;
     // The argument text of the flash writer for a firmware file and port index.
     static std::string FlashWriterArgument(const std::filesystem::path& firmware, int portIndex);

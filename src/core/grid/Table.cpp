@@ -23,6 +23,18 @@ void Table::Grow(std::size_t rows) {
     cells_.resize(rows * schema_.columns.size());
 }
 
+void Table::Shrink(std::size_t rows) {
+    if (rows >= rows_) return;
+    rows_ = rows;
+    cells_.resize(rows * schema_.columns.size());
+}
+
+void Table::SetContents(Contents contents) {
+    rows_ = contents.rows;
+    cells_ = std::move(contents.cells);
+    cells_.resize(rows_ * schema_.columns.size());
+}
+
 void Table::ClearAll() {
     for (std::string& cell : cells_)
         cell.clear();

@@ -39,6 +39,18 @@ public:
     void Reset(std::size_t rows);
     // Adds empty rows at the end up to rows; the cells held stay.
     void Grow(std::size_t rows);
+    // Drops the rows from rows on; the cells before stay.
+    void Shrink(std::size_t rows);
+
+    // Every cell and the row count, as a value an edit can be undone to.
+    struct Contents {
+        std::size_t rows = 0;
+        std::vector<std::string> cells;
+        bool operator==(const Contents&) const = default;
+    };
+    Contents GetContents() const { return {rows_, cells_}; }
+    // Puts back contents of this table (same schema); the editable states stay.
+    void SetContents(Contents contents);
     // Empties every data cell, keeping the row count.
     void ClearAll();
 

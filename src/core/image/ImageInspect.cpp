@@ -149,6 +149,10 @@ std::string DescribeNetworkType(std::uint8_t type) {
            Traits(NetworkType::Can20B).name + ")";
 }
 
+std::string HexText(std::uint32_t value, int digits) {
+    return Hex(value, digits);
+}
+
 std::string HexCobId(std::uint32_t id, NetworkType type) {
     return Hex(id, type == NetworkType::Can20A ? 3 : 8);
 }

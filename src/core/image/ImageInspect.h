@@ -38,6 +38,8 @@ std::string DescribeBaudCode(std::uint8_t code);
 std::string DescribeNetworkType(std::uint8_t type);
 // An identifier in the digits of its network: 0x181 under CAN 2.0A, 0x00000181 under CAN 2.0B.
 std::string HexCobId(std::uint32_t id, NetworkType type);
+// "0x" and the value in at least that many upper-case digits: an offset, a byte, a word.
+std::string HexText(std::uint32_t value, int digits);
 
 struct TableEntry {
     std::uint32_t original = 0;

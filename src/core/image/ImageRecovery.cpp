@@ -2,17 +2,9 @@
 
 #include "platform/AppError.h"
 
-#include <cstdio>
-
 namespace zantor {
 
 namespace {
-
-std::string Hex(std::uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
-    return text;
-}
 
 std::size_t At(PargenSetting setting) {
     return static_cast<std::size_t>(setting);
@@ -73,7 +65,7 @@ private:
         if (bank2.kind == expected) return;
         if (bank2.kind == Bank2Contents::Kind::Other)
             Refuse("bank 2 holds " + std::to_string(bank2.otherBytes) + " bytes no build writes, the first at offset " +
-                   Hex(std::uint32_t(bank2.firstOther), 4));
+                   HexText(std::uint32_t(bank2.firstOther), 4));
         Refuse(std::string("bank 2 is that of a Device ") + (device_ == Device::Zero() ? "1" : "0") + " image");
     }
 

@@ -36,14 +36,25 @@ public:
     SaveFile(const std::string& filter, const std::filesystem::path& proposed, const std::string& title) = 0;
 };
 
+// How a started program ended.
+struct ProgramEnd {
+    int exitCode = 0;
+    int signal = 0; // the signal that stopped it; 0 when it exited
+    // The last lines it wrote to its standard output and error.
+    std::string lastLines;
+    bool Failed() const { return signal != 0 || exitCode != 0; }
+};
+
 class Shell {
 public:
     virtual ~Shell() = default;
     virtual void OpenUrl(const std::string& url) = 0;
     // Starts the program directly, with one argument (raw bytes, passed as is), and returns at once.
-    // Returns an empty text when it started, else the reason it could not.
+    // Returns an empty text when it started, else the reason it could not. `ended` runs later, on the
+    // thread of the windows, when the program has ended.
     virtual std::string StartProgram(const std::filesystem::path& program, const std::string& argument,
-                                     const std::filesystem::path& workingFolder) = 0;
+                                     const std::filesystem::path& workingFolder,
+                                     std::function<void(const ProgramEnd&)> ended) = 0;
 };
 
 // The general error report: runs a command, and shows the text of any failure it

@@ -1,14 +1,42 @@
 #pragma once
 
+#include "platform/Ports.h"
+
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace zantor {
 
-// Starts the program directly (no shell) with exactly one argument, passed as raw bytes,
-// in the given working folder, and returns without waiting for it. The program is detached,
-// so it outlives us and leaves no zombie. Returns an empty text on success, else the reason.
-std::string StartDetached(const std::filesystem::path& program, const std::string& argument,
-                          const std::filesystem::path& workingFolder);
+// A program started directly (no shell) with exactly one argument, passed as raw bytes, in its own
+// session, so it outlives us. Its standard output and error go to an unnamed file in memory rather than a
+// pipe: a program still writing when we close never dies of a broken pipe. Nothing waits for it; Poll
+// tells, without blocking, whether and how it has ended.
+class WatchedProgram {
+public:
+    // The lines of the program's output an end reports at most.
+    static constexpr std::size_t kLastLines = 10;
+
+    // Throws AppError with the reason when the program cannot be started (missing, not executable, the
+    // working folder gone).
+    WatchedProgram(const std::filesystem::path& program, const std::string& argument,
+                   const std::filesystem::path& workingFolder);
+    // Leaves the program running.
+    ~WatchedProgram();
+    WatchedProgram(const WatchedProgram&) = delete;
+    WatchedProgram& operator=(const WatchedProgram&) = delete;
+
+    // How the program ended, once it has; nothing while it runs. Reports the end once.
+    std::optional<ProgramEnd> Poll();
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+};
+
+// The last lines of a program's output, at most `lines` of them, without line ends.
+std::string LastLines(const std::string& output, std::size_t lines);
 
 } // namespace zantor

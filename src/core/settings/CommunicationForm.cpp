@@ -45,6 +45,7 @@ void CommunicationForm::Load() {
 }
 
 void CommunicationForm::Confirm() {
+    workspace_.RequireProject();
     workspace_.SetCommunication(values.type, values.positive);
     WriteFileAtomic(workspace_.Files().pargen(), SerializeCommunicationSettings(values));
 }

@@ -20,10 +20,13 @@ public:
     bool baud0Enabled() const { return !values.baudDipC0; }
     bool baud1Enabled() const { return !values.baudDipC1; }
 
+    const Workspace& workspace() const { return workspace_; }
+
     // Each time the window is shown: fills the controls from pargen.xml.
     void Load();
     // "OK", and project creation: sets the process-wide network type and flag first, then writes
-    // pargen.xml. Throws AppError when the file cannot be written.
+    // pargen.xml. Throws AppError when the file cannot be written or no project is open, then changing
+    // nothing.
     void Confirm();
 
 private:

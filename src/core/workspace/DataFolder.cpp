@@ -38,6 +38,13 @@ fs::path ChooseDataFolder(const DataFolderFacts& facts) {
     return facts.executableFolder;
 }
 
+std::string MakeDataFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec && !fs::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+    return ec ? ec.message() : std::string();
+}
+
 bool IsInstalledLayout(const fs::path& executableFolder) {
     std::error_code ec;
     return executableFolder.filename() == "bin" && fs::is_directory(SharedFolder(executableFolder), ec);

@@ -26,6 +26,9 @@ std::filesystem::path ChooseDataFolder(const DataFolderFacts& facts);
 std::filesystem::path DataFolderFor(const std::filesystem::path& executableFolder,
                                     const std::string& explicitFolder);
 
+// Makes the folder with its missing parents; the system's reason when it cannot, empty when it is there.
+std::string MakeDataFolder(const std::filesystem::path& folder);
+
 // An installed program has its shared files in ../share/zantor beside its bin folder. It never writes
 // beside itself, not even when run by a user who could (root).
 bool IsInstalledLayout(const std::filesystem::path& executableFolder);

@@ -19,6 +19,8 @@ inline constexpr const char* kNewFirmwarePrefix = "New_";
 inline constexpr const char *kPargen = "pargen.xml", *kSdo = "sdo.xml", *kEmcyDef = "emcydef.xml",
                             *kEmcyWord = "emcyword.xml", *kRpdoDef = "rpdodef.xml", *kSdoPdo = "sdopdo.xml",
                             *kCobId = "CanCanCobID.xml";
+inline constexpr const char* kProjectFileNames[] = {kPargen,    kSdo,    kEmcyDef, kEmcyWord,
+                                                    kRpdoDef,   kSdoPdo, kCobId};
 
 // The name of the new firmware built from a template: "New_" + the template's file name.
 inline std::string NewFirmwareName(const std::filesystem::path& templateFile) {

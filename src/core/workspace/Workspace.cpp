@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
+#include "workspace/DataFolder.h"
 
 // Values are kept as bytes, exactly as held; no character conversion.
 #define SI_NO_CONVERSION
@@ -70,10 +71,8 @@ void Workspace::RestoreWorkspace(const fs::path& executableFolder) {
     std::string data = dataFolder_.empty() ? exe : dataFolder_.string();
     while (data.size() > 1 && data.back() == kSeparator)
         data.pop_back();
-    if (data != exe) {
-        std::error_code ec;
-        fs::create_directories(data, ec); // as with MASTER, a failure shows when a file is written there
-    }
+    // As with MASTER, a failure shows when a file is written there.
+    if (data != exe) MakeDataFolder(data);
     dataFolder_ = data;
     masterFolder_ = data + kSeparator + layout::kMasterFolder;
     CreateOneLevel(masterFolder_);
@@ -95,7 +94,15 @@ void Workspace::RestoreWorkspace(const fs::path& executableFolder) {
     spreadsheetFolder_ = projectFolder_;
 }
 
-void Workspace::OpenProject(Chooser& chooser) {
+bool HoldsProjectFile(const fs::path& folder) {
+    const layout::ProjectFiles files{folder};
+    std::error_code ec;
+    for (const char* name : layout::kProjectFileNames)
+        if (fs::is_regular_file(files.file(name), ec)) return true;
+    return false;
+}
+
+void Workspace::OpenProject(Chooser& chooser, Prompter& prompter) {
     std::error_code ec;
     if (!fs::is_directory(projectFolder_, ec)) projectFolder_.clear();
 
@@ -104,6 +111,11 @@ void Workspace::OpenProject(Chooser& chooser) {
         folder = chosen->string();
         while (folder.size() > 1 && folder.back() == kSeparator)
             folder.pop_back();
+        // A folder of generated files or an empty one would only fail later, on every command.
+        if (!HoldsProjectFile(folder)) {
+            prompter.Message(FormatMessage(kNoProjectFile, {folder}));
+            folder = projectFolder_;
+        }
     }
     OpenFolder(folder);
 }
@@ -122,14 +134,20 @@ void Workspace::OpenNewProject(const std::string& name, const std::string& folde
     projectFolder_ = folder;
 }
 
-void Workspace::NewProjectDialogClosed(bool accepted) {
-    caption_ = std::string(kBaseCaption) + (accepted ? projectName_ : std::string());
-    if (accepted) spreadsheetFolder_ = projectFolder_;
+void Workspace::NewProjectDialogClosed() {
+    // Whatever the dialog's end, the caption names the project that is open: the new one, or after a
+    // cancel the one that stayed open.
+    caption_ = std::string(kBaseCaption) + (ProjectOpen() ? projectName_ : std::string());
+    spreadsheetFolder_ = projectFolder_;
 }
 
 void Workspace::SetCommunication(int networkType, bool positive) {
     networkType_ = networkType;
     positive_ = positive;
+}
+
+void Workspace::RequireProject() const {
+    if (!ProjectOpen()) throw AppError(kOpenProjectFirst);
 }
 
 void Workspace::SaveLastProject() const {

@@ -10,6 +10,7 @@
 namespace zantor {
 
 class Chooser;
+class Prompter;
 
 // The product this build configures; choices that depend on it are functions of it.
 inline constexpr int ProductVariant = 2;
@@ -17,6 +18,10 @@ inline constexpr int ProductVariant = 2;
 inline constexpr const char* kBaseCaption = "Quorvane Zantor KB40913RT CAN2CAN FO CobID :";
 inline constexpr const char* kSettingsFileName = "Zantor_V2ODARIR.ini";
 inline constexpr char kSeparator = '/';
+inline constexpr const char* kOpenProjectFirst = "Open or create a project first";
+inline constexpr const char* kNoProjectFile =
+    "\"%s\" holds no project file (pargen.xml, CanCanCobID.xml or a CANopen table), so it was not opened. "
+    "Choose the folder of a project, or make one with \"New project\".";
 
 // The process-wide workspace: the program's folders, the open project and the two communication values
 // every window reads. Only the operations below change it, so the caption, the project's files and the
@@ -32,8 +37,9 @@ public:
     // stay beside the executable.
     void UseDataFolder(const std::filesystem::path& folder) { dataFolder_ = folder; }
     // "Open project": browse beneath the PROJECTS folder. A cancel keeps the project folder, emptied when
-    // it has gone, and names it anew all the same.
-    void OpenProject(Chooser& chooser);
+    // it has gone, and names it anew all the same; so does a chosen folder that holds no project file,
+    // after telling the user.
+    void OpenProject(Chooser& chooser, Prompter& prompter);
     // A folder the caller already holds (the command line, tests), taken as given and named, captioned and
     // made the spreadsheet start folder as "Open project" does with a chosen one. An empty folder leaves no
     // valid project.
@@ -41,9 +47,9 @@ public:
     // A project created in this run, named as it was typed. The caption and the spreadsheet start folder
     // follow only when the new-project dialog closes (NewProjectDialogClosed).
     void OpenNewProject(const std::string& name, const std::string& folder);
-    // The new-project dialog closed: after OK the caption names the open project and the spreadsheet
-    // dialog starts in its folder; after Cancel the caption is the base caption alone.
-    void NewProjectDialogClosed(bool accepted);
+    // The new-project dialog closed, with OK or Cancel: the caption names the open project and the
+    // spreadsheet dialog starts in its folder.
+    void NewProjectDialogClosed();
     // Start-up and the communication settings' confirm; opening another project keeps both values.
     void SetCommunication(int networkType, bool positive);
     // Writes the project name into the settings file; throws AppError when it cannot.
@@ -59,6 +65,12 @@ public:
     // Empty only after "Open project" found its folder gone and was cancelled.
     const std::string& ProjectFolder() const { return projectFolder_; }
     bool ProjectValid() const { return !projectFolder_.empty(); }
+    // A project was reopened, opened or created. Without one the PROJECTS folder stands in, and files
+    // written there belong to no project.
+    bool ProjectOpen() const { return ProjectValid() && projectFolder_ != projectsFolder_.string(); }
+    // Throws AppError "Open or create a project first" when no project is open; the commands that write
+    // project files call it before they write anything.
+    void RequireProject() const;
     // The open project's files, each the project folder + "/" + its name.
     layout::ProjectFiles Files() const;
     std::filesystem::path BinFolder() const { return Files().bin(); }
@@ -85,6 +97,9 @@ private:
     int networkType_ = 0;
     bool positive_ = false;
 };
+
+// True when the folder holds one of the seven project files.
+bool HoldsProjectFile(const std::filesystem::path& folder);
 
 // Reads key projectname of section lastproj; empty when the file, section or key is missing.
 std::string ReadLastProjectName(const std::filesystem::path& settingsFile);

@@ -49,7 +49,7 @@ Application::Application(const std::string& executableFolder, Prompter& prompter
 
     MainWindow::Targets targets;
     targets.about = [this] { return &aboutWindow(); };
-    targets.help = [this] { return &helpWindow(); };
+    targets.showWindow = [this](std::string_view name) { return showWindow(name); };
     targets.communication = [this] { return &communicationWindow(); };
     targets.cobId = [this] { return &cobIdWindow(); };
     targets.newProject = [this] {
@@ -169,6 +169,7 @@ void Application::UpdateDevice(Device device) {
         QApplication::processEvents();
     });
     main_->setStatus(main_->form().status);
+    windowForms_->firmware.target = "Device " + std::to_string(device.number());
     if (show) generateFirmwareWindow().exec();
 }
 

@@ -12,9 +12,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -110,6 +111,7 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
     grid->setColumnStretch(3, 1);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(makeMenuBar());
     layout->addLayout(top);
     layout->addLayout(grid);
     layout->setContentsMargins(16, 8, 16, 16);
@@ -122,7 +124,8 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
     });
     connect(newProject_, &QPushButton::clicked, this, [this] {
         if (!targets_.newProject) return;
-        form_.NewProjectClosed(targets_.newProject());
+        targets_.newProject();
+        form_.NewProjectClosed();
         refreshCaption();
     });
     connect(setCommunication_, &QPushButton::clicked, this,
@@ -134,9 +137,6 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
     connect(update1_, &QPushButton::clicked, this, [this] {
         if (targets_.updateDevice) targets_.updateDevice(Device::One());
     });
-    // Help has a key only; the rows and buttons stay the program's own.
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { showModal(targets_.help); });
 
     setTargets({});
     refreshCaption();
@@ -144,6 +144,54 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
     setFixedSize(sizeHint().expandedTo(QSize(640, 0)));
     if (QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+namespace {
+
+// The CANopen menu: each editor by its caption and the name "zantor --show" knows it by.
+struct MenuWindow {
+    const char* text;
+    const char* name;
+    const char* objectName;
+};
+constexpr MenuWindow kCanopenMenu[] = {
+    {"&SDO Access", "sdo", "MenuSdo"},
+    {"Translate &PDO", "rpdodef", "MenuRpdodef"},
+    {"S&tore PDO", "sdopdo", "MenuSdopdo"},
+    {"Translate &EMCY", "emcydef", "MenuEmcydef"},
+    {"EMCY &Word", "emcyword", "MenuEmcyword"},
+};
+
+} // namespace
+
+QMenuBar* MainWindow::makeMenuBar() {
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName("MainMenu");
+    auto add = [this](QMenu* menu, const QString& text, const char* objectName, auto run) {
+        QAction* action = menu->addAction(text, this, run);
+        action->setObjectName(objectName);
+        return action;
+    };
+    QMenu* canopen = bar->addMenu("&CANopen");
+    canopen->setObjectName("MenuCanopen");
+    for (const MenuWindow& w : kCanopenMenu) {
+        // The editors read and write the project's tables, as Steps 2 and 3 do.
+        add(canopen, w.text, w.objectName, [this, name = w.name] {
+            if (targets_.showWindow && form_.CheckProjectOpen()) targets_.showWindow(name);
+        });
+    }
+    QMenu* tools = bar->addMenu("&Tools");
+    tools->setObjectName("MenuTools");
+    add(tools, "&XML Reader && Writer", "MenuXml", [this] {
+        if (targets_.showWindow) targets_.showWindow("xml");
+    });
+    QMenu* help = bar->addMenu("&Help");
+    help->setObjectName("MenuHelp");
+    add(help, "&Help", "MenuHelpWindow", [this] {
+        if (targets_.showWindow) targets_.showWindow("help");
+    })->setShortcut(QKeySequence(Qt::Key_F1));
+    add(help, "&About", "MenuAbout", [this] { showModal(targets_.about); });
+    return bar;
 }
 
 void MainWindow::setTargets(Targets targets) {
@@ -170,7 +218,7 @@ void MainWindow::showModal(const WindowTarget& target) {
 }
 
 void MainWindow::showProjectEditor(const WindowTarget& editor) {
-    if (form_.CheckProjectValid()) showModal(editor);
+    if (form_.CheckProjectOpen()) showModal(editor);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

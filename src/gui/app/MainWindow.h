@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <string_view>
 
 class QLabel;
+class QMenuBar;
 class QPushButton;
 class QDialog;
 
@@ -19,7 +21,8 @@ class Shell;
 
 namespace zantor::gui {
 
-// The main window: the four steps, "About" and "X", and F1 for help. Every other window is opened from here.
+// The main window: the menu bar (the CANopen editors, the XML tool, Help and About), the four steps,
+// "About" and "X". Every other window is opened from here.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +31,8 @@ public:
     using WindowTarget = std::function<QDialog*()>;
     struct Targets {
         WindowTarget about;
-        WindowTarget help;          // F1
+        // The windows of the menus and F1, by the names "zantor --show" takes; false for an unknown name.
+        std::function<bool(std::string_view name)> showWindow;
         WindowTarget communication; // "Set Communication"
         WindowTarget cobId;         // "Set CobID Access"
         // "New project": runs the new-project dialog modally, true when it closed with OK.
@@ -52,8 +56,10 @@ protected:
 
 private:
     void showModal(const WindowTarget& target);
-    // "Set Communication" and "Set CobID Access": only with a project folder.
+    // "Set Communication" and "Set CobID Access": only with an open project.
     void showProjectEditor(const WindowTarget& editor);
+    // The menu bar over the steps.
+    QMenuBar* makeMenuBar();
 
     Prompter& prompter_;
     MainForm form_;

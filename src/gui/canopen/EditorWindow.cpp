@@ -2,10 +2,13 @@
 
 #include "canopen/Controls.h"
 #include "canopen/EditorBase.h"
+#include "grid/TableUndo.h"
 #include "platform/Ports.h"
 #include "platform/QtPorts.h"
 #include "platform/Widgets.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -15,6 +18,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,11 +59,32 @@ private:
     bool was_;
 };
 
+// A change of an editor's entries on the window's undo stack, kept as the entries before and after it.
+class EditorStateCommand : public QUndoCommand {
+public:
+    EditorStateCommand(const QString& text, std::unique_ptr<canopen::EditorState> before,
+                       std::unique_ptr<canopen::EditorState> after, std::function<void(const canopen::EditorState&)> put)
+        : QUndoCommand(text), before_(std::move(before)), after_(std::move(after)), put_(std::move(put)) {}
+    void undo() override { put_(*before_); }
+    void redo() override {
+        // Pushed once the change is made.
+        if (made_) made_ = false;
+        else put_(*after_);
+    }
+
+private:
+    std::unique_ptr<canopen::EditorState> before_, after_;
+    std::function<void(const canopen::EditorState&)> put_;
+    bool made_ = true;
+};
+
 } // namespace
 
 EditorWindow::EditorWindow(canopen::EditorBase& editor, Prompter& prompter, const Frame& frame,
                            QWidget* parent)
-    : QDialog(parent), editor_(editor), prompter_(prompter) {
+    : QDialog(parent), editor_(editor), prompter_(prompter), caption_(frame.caption),
+      undo_(new QUndoStack(this)) {
+    undoActions_ = UndoActions(undo_, this);
     setObjectName(frame.objectName);
     setWindowTitle(frame.caption);
     setModal(frame.modal);
@@ -92,6 +117,12 @@ void EditorWindow::addPage(QWidget* page, const char* caption) {
     {
         const Raised guard(rendering_);
         tabs_->addTab(page, caption);
+    }
+    // The page's lists, trees and grids offer undo and redo on their context menus.
+    for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+        if (view->window() != this) continue; // a drop-down's list, in a popup of its own
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        view->addActions(undoActions_);
     }
     // The page's controls came after the bottom panel, which stays last in the Tab order.
     QWidget* last = previousInFocusChain();
@@ -129,8 +160,9 @@ std::vector<QPushButton*> EditorWindow::commandButtons(std::size_t page, const s
     std::vector<QPushButton*> buttons;
     for (const Command& command : commands) {
         QPushButton* button = NamedButton(command.text, command.name.toLatin1().constData(), parent);
-        connect(button, &QPushButton::clicked, this,
-                [this, page, run = command.run] { runOnPage(page, run); });
+        connect(button, &QPushButton::clicked, this, [this, page, run = command.run, text = QString(command.text)] {
+            runOnPage(page, [this, &run, &text] { recordEdit(text, run); });
+        });
         buttons.push_back(button);
     }
     return buttons;
@@ -145,6 +177,26 @@ QHBoxLayout* EditorWindow::commandRow(std::size_t page, const std::vector<Comman
         row->addWidget(buttons[i]);
     }
     return row;
+}
+
+void EditorWindow::recordEdit(const QString& text, const std::function<void()>& command) {
+    std::unique_ptr<canopen::EditorState> before = editor_.SaveState();
+    auto push = [&] {
+        std::unique_ptr<canopen::EditorState> after = editor_.SaveState();
+        if (before->Same(*after)) return;
+        undo_->push(new EditorStateCommand(text, std::move(before), std::move(after),
+                                           [this](const canopen::EditorState& state) {
+                                               editor_.RestoreState(state);
+                                               showForm();
+                                           }));
+    };
+    try {
+        command();
+    } catch (...) {
+        push();
+        throw;
+    }
+    push();
 }
 
 void EditorWindow::bindText(QLineEdit* edit, std::function<std::string&()> text) {
@@ -166,7 +218,9 @@ void EditorWindow::followSelection(QListWidget* list, std::function<void(int row
 
 void EditorWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
+        setWindowTitle(ProjectTitle(caption_, editor_.workspace()));
         RunReported(prompter_, [this] { editor_.Load(); });
+        undo_->clear();
         showForm();
         tabs_->setCurrentIndex(int(editor_.currentPage));
         shown();
@@ -186,7 +240,7 @@ void EditorWindow::ExportTable() {
 
 void EditorWindow::ImportTable() {
     bool cancelled = false;
-    RunReported(prompter_, [this, &cancelled] { cancelled = !editor_.Import(); });
+    RunReported(prompter_, [this, &cancelled] { recordEdit(tr("Import"), [&] { cancelled = !editor_.Import(); }); });
     // A failed import may have changed the table part way, so only a cancelled one leaves the controls.
     if (!cancelled) showForm();
 }

@@ -3,6 +3,7 @@
 #include "canopen/EditorButtons.h"
 
 #include <QDialog>
+#include <QList>
 #include <QSize>
 
 #include <array>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QHBoxLayout;
+class QUndoStack;
 class QLineEdit;
 class QPushButton;
 class QListWidget;
@@ -47,6 +50,9 @@ public:
 
     // The form the window shows.
     canopen::EditorBase& editor() { return editor_; }
+    // Every edit since the window was shown, to undo and redo (Ctrl+Z, Ctrl+Y and the lists' and grids'
+    // context menus); emptied at each showing, as the load replaces what they changed.
+    QUndoStack* undoStack() const { return undo_; }
 
 protected:
     EditorWindow(canopen::EditorBase& editor, Prompter& prompter, const Frame& frame, QWidget* parent);
@@ -81,6 +87,10 @@ protected:
     // The commands of a list editor in a row: the first (Delete) at the left, set apart from the others.
     QHBoxLayout* commandRow(std::size_t page, const std::vector<Command>& commands, QWidget* parent);
 
+    // Runs a command that may change the form's entries (New, Modify, Delete, Import, ...), as one step
+    // of the undo stack when it changed them, even part way before a failure.
+    void recordEdit(const QString& text, const std::function<void()>& command);
+
     // Keeps the form's text up to date with an edit, whatever changes it: typing, pasting, a screen
     // reader or dictation, which set the text without keys.
     void bindText(QLineEdit* edit, std::function<std::string&()> text);
@@ -98,6 +108,9 @@ private:
 
     canopen::EditorBase& editor_;
     Prompter& prompter_;
+    const char* caption_;
+    QUndoStack* undo_;
+    QList<QAction*> undoActions_;
     QTabWidget* tabs_;
     std::array<QPushButton*, 4> panel_; // the bottom panel's buttons, in Tab order
     bool rendering_ = false;

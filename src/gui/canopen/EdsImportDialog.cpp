@@ -6,9 +6,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zantor::gui {
@@ -16,13 +14,10 @@ namespace zantor::gui {
 EdsImportDialog::EdsImportDialog(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
     setObjectName("EdsImport");
     setWindowTitle("Import EDS");
-    node_ = new QLineEdit(this);
-    node_->setObjectName("EdsNode");
-    node_->setAccessibleName("Node id");
+    node_ = NamedLineEdit("EdsNode", "Node id", this);
     node_->setPlaceholderText("the DCF's own");
-    offset_ = new QLineEdit("0", this);
-    offset_->setObjectName("EdsIndexOffset");
-    offset_->setAccessibleName("Index offset");
+    offset_ = NamedLineEdit("EdsIndexOffset", "Index offset", this);
+    offset_->setText("0");
     all_ = new QCheckBox("Communication area 0x1000-0x1FFF too", this);
     all_->setObjectName("EdsAll");
     all_->setAccessibleName("Communication area too");
@@ -32,19 +27,9 @@ EdsImportDialog::EdsImportDialog(Prompter& prompter, QWidget* parent) : QDialog(
     fields->addRow("Index offset", offset_);
     fields->addRow(all_);
 
-    auto* ok = NamedButton("OK", "EdsOk", this, QStyle::SP_DialogOkButton);
-    ok->setDefault(true);
-    auto* cancel = NamedButton("Cancel", "EdsCancel", this, QStyle::SP_DialogCancelButton);
-    connect(ok, &QPushButton::clicked, this, &EdsImportDialog::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow(this, "EdsOk", "EdsCancel", [this] { Confirm(); }));
 }
 
 SdoForm::EdsChoice EdsImportDialog::Choice() const {

@@ -23,11 +23,14 @@ GridEditorWindow::GridEditorWindow(canopen::DirectionTablesEditor& form, Prompte
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         models_[page] = new GridModel(table, this);
+        models_[page]->setUndoStack(undoStack());
         grids_[page] = new GridView(models_[page], prompter, widget);
         grids_[page]->setObjectName(gridNames[page]);
         grids_[page]->setAccessibleName(pageCaptions[page]);
         grids_[page]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         layout->addWidget(grids_[page], 1);
+        // A page behind another gets its size only when it comes to the front.
+        grids_[page]->viewport()->installEventFilter(this);
         layouts_[page] = layout;
         addPage(widget, pageCaptions[page]);
     }
@@ -56,6 +59,11 @@ void GridEditorWindow::showEvent(QShowEvent* event) {
 void GridEditorWindow::resizeEvent(QResizeEvent* event) {
     EditorWindow::resizeEvent(event);
     layOutColumns();
+}
+
+bool GridEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) layOutColumns();
+    return EditorWindow::eventFilter(watched, event);
 }
 
 } // namespace zantor::gui

@@ -32,6 +32,7 @@ protected:
     void shown() override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Sets the column widths for the window's size; shown and after every resize.
     virtual void layOutColumns() {}
     // Widgets above a page's grid go here.

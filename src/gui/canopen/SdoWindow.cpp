@@ -46,9 +46,16 @@ void SdoWindow::AddEdsImport(std::size_t page) {
     action->setObjectName(page == 0 ? "EdsImportSga" : "EdsImportSgb");
     connect(action, &QAction::triggered, this, [this, page] {
         const std::optional<SdoForm::EdsChoice> choice = edsImport_->Ask();
-        if (choice && form_.ImportEdsFile(page, *choice)) renderPages();
+        if (!choice) return;
+        bool imported = false;
+        recordEdit(tr("Import EDS"), [&] { imported = form_.ImportEdsFile(page, *choice); });
+        if (imported) renderPages();
     });
-    view->addAction(action);
+    // First on the menu, before the frame's Undo and Redo.
+    auto* separator = new QAction(view);
+    separator->setSeparator(true);
+    const QList<QAction*> undo = view->actions();
+    view->insertActions(undo.value(0), {action, separator});
 }
 
 void SdoWindow::layOutColumns() {

@@ -3,6 +3,7 @@
 #include "cobid/FillRangeDialog.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
+#include "grid/TableUndo.h"
 #include "platform/Widgets.h"
 
 #include <QAction>
@@ -14,21 +15,24 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace zantor::gui {
 
 CobIdWindow::CobIdWindow(CobIdForm& form, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), form_(form) {
+    : QDialog(parent), form_(form), undo_(new QUndoStack(this)) {
     setObjectName("TFCanCobID");
     setWindowTitle(CobIdForm::kCaption);
     setSizeGripEnabled(true);
 
+    undoActions_ = UndoActions(undo_, this);
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
     const std::array<const char*, CobIdForm::kTableCount> gridNames = {"ASG_C0", "ASG_C1"};
     for (std::size_t t = 0; t < CobIdForm::kTableCount; ++t) {
         models_[t] = new GridModel(form_.table(t), this);
+        models_[t]->setUndoStack(undo_);
         grids_[t] = new GridView(models_[t], prompter, tabs_);
         const int idWidth = grids_[t]->fontMetrics().horizontalAdvance("0x1FFFFFFF") + 60;
         grids_[t]->setColumnWidth(int(CobIdForm::Column::Original), idWidth);
@@ -75,9 +79,11 @@ void CobIdWindow::AddTableActions(std::size_t t) {
     auto* import = new QAction("Import CSV...", grid);
     auto* exportCsv = new QAction("Export CSV...", grid);
     auto* fill = new QAction("Fill range...", grid);
+    auto* separator = new QAction(grid);
+    separator->setSeparator(true);
     connect(import, &QAction::triggered, this, [this, t] {
         form_.currentTab = t;
-        if (form_.ImportCsvFile()) models_[t]->reload();
+        if (recordTable(t, tr("Import CSV"), [this] { return form_.ImportCsvFile(); })) models_[t]->reload();
     });
     connect(exportCsv, &QAction::triggered, this, [this, t] {
         form_.currentTab = t;
@@ -85,9 +91,15 @@ void CobIdWindow::AddTableActions(std::size_t t) {
     });
     connect(fill, &QAction::triggered, this, [this, t] {
         const QModelIndex at = grids_[t]->currentIndex();
-        if (fillRange_->Fill(t, at.isValid() ? std::size_t(at.row()) : 0)) models_[t]->allCellsChanged();
+        const std::size_t row = at.isValid() ? std::size_t(at.row()) : 0;
+        if (recordTable(t, tr("Fill range"), [&] { return fillRange_->Fill(t, row); })) models_[t]->allCellsChanged();
     });
-    grid->addActions({import, exportCsv, fill});
+    grid->addActions({import, exportCsv, fill, separator});
+    grid->addActions(undoActions_);
+}
+
+bool CobIdWindow::recordTable(std::size_t t, const QString& text, const std::function<bool()>& command) {
+    return models_[t]->record(models_[t]->wholeTable(), text, command);
 }
 
 // The grids read the form's tables, so they go before the form does.
@@ -102,7 +114,9 @@ int CobIdWindow::exec() {
 
 void CobIdWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
+        setWindowTitle(ProjectTitle(CobIdForm::kCaption, form_.workspace()));
         form_.FormShow();
+        undo_->clear();
         compileAll_->setVisible(form_.compileVisible());
         tabs_->setCurrentIndex(int(form_.currentTab));
         reloadGrids();
@@ -134,13 +148,21 @@ void CobIdWindow::Confirm() {
 }
 
 void CobIdWindow::CompileAll() {
-    form_.CompileAll();
-    refreshCobIdColumns(form_.currentTab);
+    const std::size_t t = form_.currentTab;
+    recordTable(t, tr("Compile All CobID"), [this] {
+        form_.CompileAll();
+        return true;
+    });
+    refreshCobIdColumns(t);
 }
 
 void CobIdWindow::CancelAll() {
-    form_.CancelAll();
-    refreshCobIdColumns(form_.currentTab);
+    const std::size_t t = form_.currentTab;
+    recordTable(t, tr("Cancel All CobID"), [this] {
+        form_.CancelAll();
+        return true;
+    });
+    refreshCobIdColumns(t);
 }
 
 void CobIdWindow::refreshCobIdColumns(std::size_t table) {

@@ -3,11 +3,15 @@
 #include "cobid/CobIdForm.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <array>
+#include <functional>
 
+class QAction;
 class QPushButton;
 class QTabWidget;
+class QUndoStack;
 
 namespace zantor {
 class Prompter;
@@ -27,6 +31,8 @@ public:
     ~CobIdWindow() override;
 
     CobIdForm& form() { return form_; }
+    // Every edit since the window was shown: cells, pastes, fills, imports and the two "All" commands.
+    QUndoStack* undoStack() const { return undo_; }
 
     // Opens only when the form may show the project's tables.
     int exec() override;
@@ -41,8 +47,12 @@ private:
     void reloadGrids();
     void refreshCobIdColumns(std::size_t table);
     void AddTableActions(std::size_t table);
+    // Runs a command that may change any cell of a table, as one step of the undo stack.
+    bool recordTable(std::size_t table, const QString& text, const std::function<bool()>& command);
 
     CobIdForm& form_;
+    QUndoStack* undo_;
+    QList<QAction*> undoActions_;
     QTabWidget* tabs_;
     std::array<GridModel*, CobIdForm::kTableCount> models_{};
     std::array<GridView*, CobIdForm::kTableCount> grids_{};

@@ -21,7 +21,7 @@ namespace zantor::gui {
 GenerateFirmwareWindow::GenerateFirmwareWindow(GenerateFirmwareForm& form, Prompter& prompter, QWidget* parent)
     : QDialog(parent), prompter_(prompter), form_(form) {
     setObjectName("TFModifyFileSx");
-    setWindowTitle("Generate Firmware");
+    setWindowTitle(kCaption);
     setModal(true);
     // No system close box: the window closes with its own "X".
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -116,6 +116,7 @@ void GenerateFirmwareWindow::Run(const std::function<void()>& command) {
 
 void GenerateFirmwareWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    setWindowTitle(ProjectTitle(kCaption, form_.workspace(), form_.target));
     form_.Show();
     Render();
     // Centred horizontally, lower edge on the screen's middle line.

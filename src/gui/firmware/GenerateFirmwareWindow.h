@@ -22,6 +22,8 @@ class GenerateFirmwareWindow : public QDialog {
 public:
     GenerateFirmwareWindow(GenerateFirmwareForm& form, Prompter& prompter, QWidget* parent = nullptr);
 
+    static constexpr const char* kCaption = "Generate Firmware";
+
     GenerateFirmwareForm& form() { return form_; }
 
 protected:

@@ -1,6 +1,12 @@
 #include "grid/GridModel.h"
 
+#include "grid/TableEdit.h"
+#include "grid/TableUndo.h"
 #include "platform/QtPorts.h"
+
+#include <QUndoStack>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QColor>
@@ -58,26 +64,64 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+bool GridModel::record(const grid::CellRange& range, const QString& text, const std::function<bool()>& change) {
+    if (!undo_) return change();
+    grid::TableEdit edit(table_, range);
+    const bool result = change();
+    if (edit.Finish(table_)) undo_->push(new TableEditCommand(this, std::move(edit), text));
+    return result;
+}
+
+grid::CellRange GridModel::wholeTable() const {
+    return {0, 1, std::max<std::size_t>(table_.RowCount(), 1) - 1, table_.ColumnCount() - 1};
+}
+
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
-    if (!table_.SetCell(std::size_t(index.row()), std::size_t(index.column()), ToStdString(value.toString())))
+    const auto row = std::size_t(index.row());
+    const auto column = std::size_t(index.column());
+    if (!record({row, column, row, column}, tr("Edit cell"),
+                [&] { return table_.SetCell(row, column, ToStdString(value.toString())); }))
         return false;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
 
 GridModel::Pasted GridModel::paste(std::size_t row, std::size_t column, std::string_view text) {
-    const std::size_t beyond = table_.PasteRowsBeyondEnd(row, column, text);
-    if (beyond != 0 && table_.GrowsOnPaste()) {
-        // The view learns of the rows before they exist, so it keeps its position and selection.
-        const int first = rowCount();
-        beginInsertRows({}, first, first + int(beyond) - 1);
-        table_.Grow(table_.RowCount() + beyond);
-        endInsertRows();
-    }
-    Pasted pasted{table_.PasteAt(row, column, text), table_.GrowsOnPaste() ? 0 : beyond};
+    Pasted pasted;
+    // From the cell to the table's end: the lines of the text land there, and any rows it adds below.
+    const grid::CellRange reach{row, column, std::max(table_.RowCount(), row + 1) - 1, table_.ColumnCount() - 1};
+    record(reach, tr("Paste"), [&] {
+        const std::size_t beyond = table_.PasteRowsBeyondEnd(row, column, text);
+        if (beyond != 0 && table_.GrowsOnPaste()) {
+            // The view learns of the rows before they exist, so it keeps its position and selection.
+            const int first = rowCount();
+            beginInsertRows({}, first, first + int(beyond) - 1);
+            table_.Grow(table_.RowCount() + beyond);
+            endInsertRows();
+        }
+        pasted = {table_.PasteAt(row, column, text), table_.GrowsOnPaste() ? 0 : beyond};
+        return true;
+    });
     if (pasted.covered) cellsChanged(*pasted.covered);
     return pasted;
+}
+
+void GridModel::clear(const std::vector<grid::CellRange>& ranges) {
+    if (ranges.empty()) return;
+    grid::CellRange bounds = ranges.front();
+    for (const grid::CellRange& r : ranges) {
+        bounds.top = std::min(bounds.top, r.top);
+        bounds.left = std::min(bounds.left, r.left);
+        bounds.bottom = std::max(bounds.bottom, r.bottom);
+        bounds.right = std::max(bounds.right, r.right);
+    }
+    record(bounds, tr("Clear"), [&] {
+        for (const grid::CellRange& r : ranges)
+            table_.ClearRange(r);
+        return true;
+    });
+    cellsChanged(bounds);
 }
 
 void GridModel::reload() {

@@ -4,8 +4,11 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <optional>
 #include <string_view>
+
+class QUndoStack;
 
 namespace zantor::gui {
 
@@ -16,6 +19,14 @@ public:
     explicit GridModel(grid::Table& table, QObject* parent = nullptr);
 
     grid::Table& table() { return table_; }
+
+    // The window's undo stack, which every edit below goes on; without one edits are not recorded.
+    void setUndoStack(QUndoStack* stack) { undo_ = stack; }
+    // Runs a change of the range's cells (and of rows a paste adds below it) as one step of the undo
+    // stack, named text; returns what the change returned. A change that changed nothing is no step.
+    bool record(const grid::CellRange& range, const QString& text, const std::function<bool()>& change);
+    // Every data cell of the table.
+    grid::CellRange wholeTable() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -31,6 +42,8 @@ public:
     };
     // Pastes tab-separated text at the cell, adding the rows it reaches in a table that grows on paste.
     Pasted paste(std::size_t row, std::size_t column, std::string_view text);
+    // Empties the editable cells of the ranges, as one step.
+    void clear(const std::vector<grid::CellRange>& ranges);
 
     // After the table changed wholesale (show, load, import) or in part (commands, paste, clear).
     void reload();
@@ -39,6 +52,7 @@ public:
 
 private:
     grid::Table& table_;
+    QUndoStack* undo_ = nullptr;
 };
 
 } // namespace zantor::gui

@@ -72,12 +72,11 @@ void GridView::pasteAtCurrent() {
 }
 
 void GridView::clearSelection() {
-    for (const QItemSelectionRange& r : selectionModel()->selection()) {
-        grid::CellRange range{std::size_t(r.top()), std::size_t(r.left()), std::size_t(r.bottom()),
-                              std::size_t(r.right())};
-        model_->table().ClearRange(range);
-        model_->cellsChanged(range);
-    }
+    std::vector<grid::CellRange> ranges;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        ranges.push_back({std::size_t(r.top()), std::size_t(r.left()), std::size_t(r.bottom()),
+                          std::size_t(r.right())});
+    model_->clear(ranges);
 }
 
 void GridView::showRow(int row, int column) {

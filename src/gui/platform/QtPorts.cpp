@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 
 namespace zantor::gui {
@@ -73,10 +74,43 @@ void QtShell::OpenUrl(const std::string& url) {
     QDesktopServices::openUrl(QUrl(ToQString(url)));
 }
 
+QtShell::QtShell() = default;
+QtShell::~QtShell() = default;
+
 std::string QtShell::StartProgram(const std::filesystem::path& program, const std::string& argument,
-                                  const std::filesystem::path& workingFolder) {
+                                  const std::filesystem::path& workingFolder,
+                                  std::function<void(const ProgramEnd&)> ended) {
     // Started without Qt's process class, which would re-encode the argument's raw bytes.
-    return StartDetached(program, argument, workingFolder);
+    std::unique_ptr<WatchedProgram> started;
+    try {
+        started = std::make_unique<WatchedProgram>(program, argument, workingFolder);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    watched_.push_back({std::move(started), std::move(ended)});
+    if (!timer_) {
+        timer_ = std::make_unique<QTimer>();
+        timer_->setInterval(250);
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] { PollPrograms(); });
+    }
+    timer_->start();
+    return {};
+}
+
+void QtShell::PollPrograms() {
+    std::vector<std::pair<std::function<void(const ProgramEnd&)>, ProgramEnd>> ended;
+    for (auto it = watched_.begin(); it != watched_.end();) {
+        if (std::optional<ProgramEnd> end = it->program->Poll()) {
+            ended.emplace_back(std::move(it->ended), std::move(*end));
+            it = watched_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (watched_.empty()) timer_->stop();
+    // After the list is settled: a report may show a box, and its event loop may poll again.
+    for (auto& [report, end] : ended)
+        if (report) report(end);
 }
 
 } // namespace zantor::gui

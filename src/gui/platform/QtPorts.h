@@ -4,7 +4,15 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
+class QTimer;
 class QWidget;
+
+namespace zantor {
+class WatchedProgram;
+}
 
 namespace zantor::gui {
 
@@ -29,11 +37,25 @@ public:
                                                   const std::string& title) override;
 };
 
+// Programs it started are looked at a few times a second until they end; none is waited for.
 class QtShell : public Shell {
 public:
+    QtShell();
+    ~QtShell() override;
     void OpenUrl(const std::string& url) override;
     std::string StartProgram(const std::filesystem::path& program, const std::string& argument,
-                             const std::filesystem::path& workingFolder) override;
+                             const std::filesystem::path& workingFolder,
+                             std::function<void(const ProgramEnd&)> ended) override;
+
+private:
+    void PollPrograms();
+
+    struct Watch {
+        std::unique_ptr<WatchedProgram> program;
+        std::function<void(const ProgramEnd&)> ended;
+    };
+    std::vector<Watch> watched_;
+    std::unique_ptr<QTimer> timer_;
 };
 
 QString ToQString(const std::string& utf8);

@@ -1,5 +1,12 @@
 #include "platform/Widgets.h"
 
+#include "platform/QtPorts.h"
+#include "workspace/Workspace.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
 namespace zantor::gui {
 
 namespace {
@@ -26,6 +33,35 @@ QPushButton* NamedButton(const QString& text, const char* name, QWidget* parent,
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
+}
+
+QString ProjectTitle(const char* caption, const Workspace& workspace, const std::string& detail) {
+    if (!workspace.ProjectOpen()) return caption;
+    std::string name = workspace.ProjectName();
+    // Named as the user made it, without the separator the main window's caption puts before it.
+    if (!name.empty() && name.front() == kSeparator) name.erase(0, 1);
+    return ToQString(std::string(caption) + " - " + name + (detail.empty() ? "" : ", " + detail));
+}
+
+QLineEdit* NamedLineEdit(const char* name, const char* accessibleName, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setAccessibleName(accessibleName);
+    return edit;
+}
+
+QHBoxLayout* OkCancelRow(QDialog* dialog, const char* okName, const char* cancelName,
+                         const std::function<void()>& confirm) {
+    auto* ok = NamedButton("OK", okName, dialog, QStyle::SP_DialogOkButton);
+    ok->setDefault(true);
+    auto* cancel = NamedButton("Cancel", cancelName, dialog, QStyle::SP_DialogCancelButton);
+    QObject::connect(ok, &QPushButton::clicked, dialog, confirm);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
 }
 
 } // namespace zantor::gui

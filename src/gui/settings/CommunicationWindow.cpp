@@ -43,7 +43,7 @@ QGroupBox* DeviceGroup(const char* title, QCheckBox* dip, QComboBox* combo, QWid
 CommunicationWindow::CommunicationWindow(CommunicationForm& form, Prompter& prompter, QWidget* parent)
     : QDialog(parent), form_(form), prompter_(prompter) {
     setObjectName("TFpargen");
-    setWindowTitle("SET COMMUNICATION");
+    setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
@@ -137,6 +137,7 @@ void CommunicationWindow::render() {
 }
 
 void CommunicationWindow::showEvent(QShowEvent* event) {
+    setWindowTitle(ProjectTitle(kCaption, form_.workspace()));
     form_.Load();
     render();
     QDialog::showEvent(event);

@@ -20,6 +20,8 @@ namespace zantor::gui {
 class CommunicationWindow : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kCaption = "SET COMMUNICATION";
+
     CommunicationWindow(CommunicationForm& form, Prompter& prompter, QWidget* parent = nullptr);
     CommunicationForm& form() { return form_; }
 
