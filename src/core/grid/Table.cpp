@@ -14,7 +14,10 @@ Table::Table(Schema schema) : schema_(std::move(schema)) {
 
 void Table::Reset(std::size_t rows) {
     rows_ = rows;
-    cells_.assign(rows * schema_.columns.size(), std::string());
+    // Each showing resets a table of the size it had: the cells are emptied where they are, without
+    // building every string anew.
+    cells_.resize(rows * schema_.columns.size());
+    ClearAll();
 }
 
 void Table::Grow(std::size_t rows) {

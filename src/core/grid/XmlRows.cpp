@@ -6,16 +6,34 @@
 
 namespace zantor::grid {
 
+namespace {
+
+// Whether the attribute name is the column's, a non-empty one, compared in place: the name is not
+// measured first and is read no further than its terminating zero.
+bool SameName(const char* name, std::string_view attribute) {
+    if (attribute.empty()) return false;
+    std::size_t i = 0;
+    while (i < attribute.size() && name[i] != '\0' && name[i] == attribute[i])
+        ++i;
+    return i == attribute.size() && name[i] == '\0';
+}
+
+} // namespace
+
 std::optional<ReadStop> ReadRows(pugi::xml_node parent, const Schema& schema,
                                  const std::function<bool(const RowRecord&)>& take) {
     const std::size_t columns = schema.columns.size();
     RowRecord record;
     record.values.resize(columns);
+    // The attribute names with their lengths, so a name is matched without measuring it again.
+    std::vector<std::string_view> names(columns);
+    for (std::size_t c = 0; c < columns; ++c)
+        names[c] = schema.columns[c].attribute;
     // Each row's attributes are read in one pass and matched to the columns by name, instead of a
     // search by name per column; the first of two attributes of one name counts, as such a search
     // would find it.
     std::vector<const char*> found(columns);
-    for (pugi::xml_node node : parent.children()) {
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
         std::fill(record.values.begin(), record.values.end(), std::string_view());
         record.read = 0;
         std::optional<std::string> failure;
@@ -25,12 +43,11 @@ std::optional<ReadStop> ReadRows(pugi::xml_node parent, const Schema& schema,
             std::fill(found.begin(), found.end(), nullptr);
             // A file as we write it holds the columns in order, so the next column is tried first.
             std::size_t next = 0;
-            for (pugi::xml_attribute a : node.attributes()) {
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
                 const char* name = a.name();
                 for (std::size_t k = 0; k < columns; ++k) {
                     const std::size_t c = next + k < columns ? next + k : next + k - columns;
-                    const std::string& attribute = schema.columns[c].attribute;
-                    if (!found[c] && !attribute.empty() && attribute == name) {
+                    if (!found[c] && SameName(name, names[c])) {
                         found[c] = a.value();
                         next = c + 1 < columns ? c + 1 : 0;
                         break;
