@@ -81,8 +81,12 @@ bool Table::SetCell(std::size_t row, std::size_t column, std::string text) {
 bool Table::Put(std::size_t row, std::size_t column, std::string_view text) {
     std::string* cell = CellText(row, column);
     if (!cell) return false;
-    // Into the cell's own storage: loading a table writes every cell this way.
-    cell->assign(text);
+    // Into the cell's own storage: loading a table writes every cell this way, each emptied before, so
+    // the plain append serves it (text cannot lie in an empty cell's storage); assign copes with overlap.
+    if (cell->empty())
+        cell->append(text);
+    else
+        cell->assign(text);
     return true;
 }
 

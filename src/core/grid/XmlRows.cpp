@@ -3,32 +3,22 @@
 #include "platform/AppError.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zantor::grid {
-
-namespace {
-
-// Whether the attribute name is the column's, a non-empty one, compared in place: the name is not
-// measured first and is read no further than its terminating zero.
-bool SameName(const char* name, std::string_view attribute) {
-    if (attribute.empty()) return false;
-    std::size_t i = 0;
-    while (i < attribute.size() && name[i] != '\0' && name[i] == attribute[i])
-        ++i;
-    return i == attribute.size() && name[i] == '\0';
-}
-
-} // namespace
 
 std::optional<ReadStop> ReadRows(pugi::xml_node parent, const Schema& schema,
                                  const std::function<bool(const RowRecord&)>& take) {
     const std::size_t columns = schema.columns.size();
     RowRecord record;
     record.values.resize(columns);
-    // The attribute names with their lengths, so a name is matched without measuring it again.
-    std::vector<std::string_view> names(columns);
-    for (std::size_t c = 0; c < columns; ++c)
-        names[c] = schema.columns[c].attribute;
+    // The attribute name of each column, null for a column with none or with a name no attribute can
+    // bear (a zero byte in it), so the name is compared without being measured.
+    std::vector<const char*> names(columns);
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::string& attribute = schema.columns[c].attribute;
+        if (!attribute.empty() && attribute.find('\0') == std::string::npos) names[c] = attribute.c_str();
+    }
     // Each row's attributes are read in one pass and matched to the columns by name, instead of a
     // search by name per column; the first of two attributes of one name counts, as such a search
     // would find it.
@@ -47,7 +37,7 @@ std::optional<ReadStop> ReadRows(pugi::xml_node parent, const Schema& schema,
                 const char* name = a.name();
                 for (std::size_t k = 0; k < columns; ++k) {
                     const std::size_t c = next + k < columns ? next + k : next + k - columns;
-                    if (!found[c] && SameName(name, names[c])) {
+                    if (!found[c] && names[c] && std::strcmp(name, names[c]) == 0) {
                         found[c] = a.value();
                         next = c + 1 < columns ? c + 1 : 0;
                         break;
