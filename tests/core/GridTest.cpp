@@ -180,6 +180,9 @@ TEST(GridTable, CellsAndEditableColumns) {
     EXPECT_FALSE(table.SetCell(1, 2, "c"));
     EXPECT_TRUE(table.Put(1, 2, "c")) << "commands and loading set read-only cells";
     EXPECT_EQ(table.Cell(1, 2), "c");
+    table.Put(1, 1, "a cell set from its own text");
+    table.Put(1, 1, std::string_view(table.Row(1)[0]).substr(2));
+    EXPECT_EQ(table.Cell(1, 1), "cell set from its own text");
     EXPECT_FALSE(table.RowIsEmpty(1));
     table.ClearAll();
     EXPECT_TRUE(table.RowIsEmpty(1));
@@ -297,6 +300,11 @@ TEST(GridXmlRows, ReadsRowsThroughTheSchemaAndSaysWhereItStopped) {
         {"rows by position, any element name, optional attribute missing",
          "<t><row a='1' b='2' c='3'/><x c='6' a='4'/></t>",
          {{0, {"1", "2", "3"}, 3}, {1, {"4", "", "6"}, 3}},
+         std::nullopt,
+         ""},
+        {"only a whole name matches a column, not one a column's name begins or ends",
+         "<t><row ab='x' a='1' ca='y' c='3' bc='z'/></t>",
+         {{0, {"1", "", "3"}, 3}},
          std::nullopt,
          ""},
         {"a required attribute missing keeps what was read before it",
