@@ -78,44 +78,40 @@ const ToolWindow kTools[] = {
     {"help", [](Application& a) -> QDialog* { return &a.helpWindow(); }},
 };
 
+// A window is built over the main window the first time it is asked for, then kept.
+template <class Window, class... Args> Window& BuiltOnce(std::unique_ptr<Window>& window, Args&&... args) {
+    if (!window) window = std::make_unique<Window>(std::forward<Args>(args)...);
+    return *window;
+}
+
 } // namespace
 
 AboutWindow& Application::aboutWindow() {
-    if (!about_) about_ = std::make_unique<AboutWindow>(main_->form(), main_.get());
-    return *about_;
+    return BuiltOnce(about_, main_->form(), main_.get());
 }
 
 CobIdWindow& Application::cobIdWindow() {
-    if (!cobId_) cobId_ = std::make_unique<CobIdWindow>(windowForms_->cobId, prompter_, main_.get());
-    return *cobId_;
+    return BuiltOnce(cobId_, windowForms_->cobId, prompter_, main_.get());
 }
 
 GenerateFirmwareWindow& Application::generateFirmwareWindow() {
-    if (!firmware_)
-        firmware_ = std::make_unique<GenerateFirmwareWindow>(windowForms_->firmware, prompter_, main_.get());
-    return *firmware_;
+    return BuiltOnce(firmware_, windowForms_->firmware, prompter_, main_.get());
 }
 
 NewProjectDialog& Application::newProjectDialog() {
-    if (!newProject_) newProject_ = std::make_unique<NewProjectDialog>(forms_->newProject, main_.get());
-    return *newProject_;
+    return BuiltOnce(newProject_, forms_->newProject, main_.get());
 }
 
 CommunicationWindow& Application::communicationWindow() {
-    if (!communication_)
-        communication_ = std::make_unique<CommunicationWindow>(forms_->communication, prompter_, main_.get());
-    return *communication_;
+    return BuiltOnce(communication_, forms_->communication, prompter_, main_.get());
 }
 
 HelpWindow& Application::helpWindow() {
-    if (!help_) help_ = std::make_unique<HelpWindow>(windowForms_->help, main_.get());
-    return *help_;
+    return BuiltOnce(help_, windowForms_->help, main_.get());
 }
 
 SelectStringWindow& Application::selectStringWindow() {
-    if (!selectString_)
-        selectString_ = std::make_unique<SelectStringWindow>(windowForms_->selectString, main_.get());
-    return *selectString_;
+    return BuiltOnce(selectString_, windowForms_->selectString, main_.get());
 }
 
 SelectStringForm& Application::selectStringForm() {
@@ -124,9 +120,7 @@ SelectStringForm& Application::selectStringForm() {
 
 XmlToolWindow& Application::xmlToolWindow() {
     // Its one-line editor is the new-project dialog in another mode.
-    if (!xmlTool_)
-        xmlTool_ = std::make_unique<XmlToolWindow>(windowForms_->xmlTool, newProjectDialog(), main_.get());
-    return *xmlTool_;
+    return BuiltOnce(xmlTool_, windowForms_->xmlTool, newProjectDialog(), main_.get());
 }
 
 EditorWindow& Application::tableWindow(std::string_view name) {
