@@ -15,10 +15,10 @@
 #include <iostream>
 #include <map>
 #include <random>
-#include <string>
 #include <span>
-#include <utility>
+#include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zantor::bench {
@@ -145,7 +145,8 @@ inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::strin
 // saves are.
 inline void PugixmlWriteSdoRows(benchmark::State& state, const std::filesystem::path& out,
                                 std::span<const std::vector<std::string>> rows, bool flushed = false) {
-    const char* names[] = {"conf", "IndexA", "SubindexA", "devIDB", "IndexB", "SubindexB", "nbyteB", "mnemonico"};
+    const char* names[] = {"conf",   "IndexA",    "SubindexA", "devIDB",
+                           "IndexB", "SubindexB", "nbyteB",    "mnemonico"};
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("sdo");
     for (const auto& row : rows) {

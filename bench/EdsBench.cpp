@@ -6,7 +6,6 @@
 #include "canopen/SdoForm.h"
 #include "workspace/Workspace.h"
 
-
 #include <fstream>
 
 namespace {
@@ -68,8 +67,8 @@ void PugixmlBuildAndWrite(benchmark::State& state) {
     const std::filesystem::path out = folder / "sdo.xml";
     std::vector<std::vector<std::string>> rows;
     for (std::size_t r = 0; r < 1450; ++r)
-        rows.push_back({"16", "0x" + std::to_string(0x2000 + r), "0", "5", "0x" + std::to_string(0x2000 + r), "0", "4",
-                        "Parameter " + std::to_string(r)});
+        rows.push_back({"16", "0x" + std::to_string(0x2000 + r), "0", "5", "0x" + std::to_string(0x2000 + r),
+                        "0", "4", "Parameter " + std::to_string(r)});
     for (auto _ : state)
         bench::PugixmlWriteSdoRows(state, out, rows);
 }

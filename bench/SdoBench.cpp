@@ -5,7 +5,6 @@
 #include "canopen/SdoForm.h"
 #include "workspace/Workspace.h"
 
-
 namespace {
 
 using namespace zantor;

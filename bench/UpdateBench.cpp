@@ -236,8 +236,8 @@ void BM_UpdateDevice(benchmark::State& state) {
 void BM_CliUpdateVsCp(benchmark::State& state) {
     UpdateOnce();
     Project& p = Shared();
-    const std::vector<std::string> update{ZANTOR_CLI,   "update",     "--project", p.project.string(),
-                                          "--device",   "0",          "--template", p.templateFile.string()};
+    const std::vector<std::string> update{ZANTOR_CLI, "update", "--project",  p.project.string(),
+                                          "--device", "0",      "--template", p.templateFile.string()};
     const std::string copy = (p.project / "copy.sx").string();
     const std::vector<std::string> cp{"cp", p.templateFile.string(), copy};
     const std::vector<std::string> sync{"sync", copy, p.project.string()};

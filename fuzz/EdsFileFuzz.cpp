@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const canopen::EdsVariable& v : device.variables) {
         if (v.bytes < 1 || v.bytes > 8) fuzz::Broken("a variable of no size from 1 to 8");
         if (v.index < lowest || v.index > 0x9FFF) fuzz::Broken("a variable outside the areas read");
-        if (v.name.empty() || xml::FindUncarried(v.name)) fuzz::Broken("a name the table's file cannot carry");
+        if (v.name.empty() || xml::FindUncarried(v.name))
+            fuzz::Broken("a name the table's file cannot carry");
     }
     for (const canopen::EdsUnsized& u : device.unsized)
         if (u.name.empty() || xml::FindUncarried(u.name)) fuzz::Broken("a name the message cannot carry");
