@@ -250,11 +250,19 @@ TEST(GridTableEdit, UndoAndRedoGiveBackTheExactTable) {
     };
     const Case cases[] = {
         {"one cell", {1, 2, 1, 2}, [](Table& t) { t.SetCell(1, 2, "x"); }, true},
-        {"paste adding rows", {1, 1, 2, 3}, [](Table& t) {
+        {"paste adding rows",
+         {1, 1, 2, 3},
+         [](Table& t) {
              t.Grow(5);
              t.PasteAt(1, 1, "p\tq\tr\ns\tt\tu\nv\tw\tz\ny\t\t\n");
-         }, true},
-        {"clear", {0, 0, 2, 3}, [](Table& t) { t.ClearRange({0, 0, 2, 3}); }, true},
+         },
+         true},
+        {"clear",
+         {0, 0, 2, 3},
+         [](Table& t) {
+             t.ClearRange({0, 0, 2, 3});
+         },
+         true},
         {"the same text again", {0, 1, 0, 1}, [](Table& t) { t.SetCell(0, 1, "a0"); }, false},
     };
     for (const Case& c : cases) {
@@ -324,7 +332,8 @@ TEST(GridXmlRows, ReadsRowsThroughTheSchemaAndSaysWhereItStopped) {
         xml::LoadFromText(doc, c.xml);
         std::vector<Taken> taken;
         auto stop = ReadRows(doc.document_element(), ThreeColumns(), [&](const RowRecord& row) {
-            taken.push_back({row.position, std::vector<std::string>(row.values.begin(), row.values.end()), row.read});
+            taken.push_back(
+                {row.position, std::vector<std::string>(row.values.begin(), row.values.end()), row.read});
             return true;
         });
         EXPECT_EQ(taken, c.taken);
@@ -359,11 +368,14 @@ TEST(GridXmlRows, TheCallerEndsTheReadOrRefusesARow) {
 TEST(GridXmlRows, WritesRowsWithTheAttributesInColumnOrder) {
     Schema schema = ThreeColumns();
     schema.columns.push_back({.title = "shown only"});
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("t");
+    const xml::Name t("t", xml::Name::Kind::Element);
+    xml::Writer writer;
+    writer.Start(t);
     const std::vector<std::string> values = {"1", "", "<3>", "not stored"};
-    AppendRow(root, schema, values);
-    EXPECT_EQ(xml::Serialize(doc), "<t><row a=\"1\" b=\"\" c=\"&lt;3>\"/></t>");
+    RowWriter(schema).Write(writer, values);
+    RowWriter(schema).Write(writer, std::vector<std::string>{"short"});
+    writer.End();
+    EXPECT_EQ(writer.Take(), "<t><row a=\"1\" b=\"\" c=\"&lt;3>\"/><row a=\"short\" b=\"\" c=\"\"/></t>");
 }
 
 } // namespace

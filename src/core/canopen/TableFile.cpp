@@ -47,11 +47,14 @@ FileRead ReadTableFile(const std::filesystem::path& file, const char* root, cons
 
 std::string SerializeTable(const char* root, const grid::Schema& schema,
                            const std::vector<std::vector<std::string>>& rows) {
-    pugi::xml_document doc;
-    pugi::xml_node node = doc.append_child(root);
+    const xml::Name rootName(root, xml::Name::Kind::Element);
+    const grid::RowWriter rowWriter(schema);
+    xml::Writer writer;
+    writer.Start(rootName);
     for (const std::vector<std::string>& values : rows)
-        grid::AppendRow(node, schema, values);
-    return xml::Serialize(doc);
+        rowWriter.Write(writer, values);
+    writer.End();
+    return writer.Take();
 }
 
 } // namespace zantor::canopen

@@ -67,13 +67,18 @@ namespace {
 // rowsOf(direction, append) appends every row of that direction through append(values).
 template <typename ForEachDirection> std::string Serialize(ForEachDirection rowsOf) {
     static const grid::Schema schema = CobIdSchema();
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kCobIdRoot);
+    const grid::RowWriter rowWriter(schema);
+    const xml::Name root(kCobIdRoot, xml::Name::Kind::Element);
+    xml::Writer writer;
+    writer.Start(root);
     for (Direction d : {Direction::Can0_to_Can1, Direction::Can1_to_Can0}) {
-        pugi::xml_node node = root.append_child(DirectionName(d));
-        rowsOf(d, [&](std::span<const std::string> values) { grid::AppendRow(node, schema, values); });
+        const xml::Name direction(DirectionName(d), xml::Name::Kind::Element);
+        writer.Start(direction);
+        rowsOf(d, [&](std::span<const std::string> values) { rowWriter.Write(writer, values); });
+        writer.End();
     }
-    return xml::Serialize(doc);
+    writer.End();
+    return writer.Take();
 }
 
 } // namespace

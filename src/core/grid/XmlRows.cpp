@@ -68,14 +68,19 @@ std::optional<ReadStop> ReadRows(pugi::xml_node parent, const Schema& schema,
     return std::nullopt;
 }
 
-pugi::xml_node AppendRow(pugi::xml_node parent, const Schema& schema, std::span<const std::string> values) {
-    pugi::xml_node row = parent.append_child("row");
+RowWriter::RowWriter(const Schema& schema) : row_("row", xml::Name::Kind::Element) {
     for (std::size_t c = 0; c < schema.columns.size(); ++c) {
         const std::string& name = schema.columns[c].attribute;
-        if (name.empty()) continue;
-        row.append_attribute(name.c_str()).set_value(c < values.size() ? values[c].c_str() : "");
+        if (!name.empty()) attributes_.emplace_back(c, xml::Name(name, xml::Name::Kind::Attribute));
     }
-    return row;
+}
+
+void RowWriter::Write(xml::Writer& writer, std::span<const std::string> values) const {
+    writer.Start(row_);
+    for (const auto& [column, name] : attributes_)
+        writer.Attribute(name,
+                         column < values.size() ? std::string_view(values[column]) : std::string_view());
+    writer.End();
 }
 
 std::string DescribeStop(const ReadStop& stop, const std::string& element) {

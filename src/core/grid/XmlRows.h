@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/Schema.h"
+#include "xmlfile/XmlWriter.h"
 
 #include <pugixml.hpp>
 
@@ -10,17 +11,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zantor::grid {
 
 // One child element of a table element, read through a schema.
 struct RowRecord {
-    std::size_t position = 0;        // among the parent's child nodes, from 0
+    std::size_t position = 0; // among the parent's child nodes, from 0
     // One per data column, pointing into the document for the time of the call only; a column without
     // attribute stays empty.
     std::vector<std::string_view> values;
-    std::size_t read = 0;            // leading columns read; fewer than all when the row failed
+    std::size_t read = 0; // leading columns read; fewer than all when the row failed
     bool Complete() const { return read == values.size(); }
 };
 
@@ -38,8 +40,18 @@ struct ReadStop {
 std::optional<ReadStop> ReadRows(pugi::xml_node parent, const Schema& schema,
                                  const std::function<bool(const RowRecord&)>& take);
 
-// Appends an element "row" with the schema's attributes in column order, values taken in that order.
-pugi::xml_node AppendRow(pugi::xml_node parent, const Schema& schema, std::span<const std::string> values);
+// Writes a table's rows: each an element "row" with the schema's attributes in column order, values
+// taken in that order (a column without attribute is passed over, a missing value is empty). The names
+// are judged once, when it is made.
+class RowWriter {
+public:
+    explicit RowWriter(const Schema& schema);
+    void Write(xml::Writer& writer, std::span<const std::string> values) const;
+
+private:
+    xml::Name row_;
+    std::vector<std::pair<std::size_t, xml::Name>> attributes_; // column, name
+};
 
 // Where a read stopped, for the user: "Row 3 of <element>: <reason>", rows counted from 1.
 std::string DescribeStop(const ReadStop& stop, const std::string& element);
