@@ -105,7 +105,8 @@ void DirectionTablesEditor::ClearForImport() {
 using GridContents = std::array<grid::Table::Contents, DirectionTablesEditor::kDirectionCount>;
 
 std::unique_ptr<EditorState> DirectionTablesEditor::SaveState() const {
-    return std::make_unique<StateOf<GridContents>>(GridContents{tables_[0].GetContents(), tables_[1].GetContents()});
+    return std::make_unique<StateOf<GridContents>>(
+        GridContents{tables_[0].GetContents(), tables_[1].GetContents()});
 }
 
 void DirectionTablesEditor::RestoreState(const EditorState& state) {

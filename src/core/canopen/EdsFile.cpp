@@ -13,7 +13,15 @@ namespace zantor::canopen {
 
 namespace {
 
-enum ObjectType : std::uint32_t { Null = 0, Domain = 2, DefType = 5, DefStruct = 6, Var = 7, Array = 8, Record = 9 };
+enum ObjectType : std::uint32_t {
+    Null = 0,
+    Domain = 2,
+    DefType = 5,
+    DefStruct = 6,
+    Var = 7,
+    Array = 8,
+    Record = 9
+};
 
 struct DataTypeInfo {
     std::uint32_t code;
@@ -22,14 +30,14 @@ struct DataTypeInfo {
 };
 
 constexpr DataTypeInfo kDataTypes[] = {
-    {0x01, "BOOLEAN", 1},         {0x02, "INTEGER8", 1},         {0x03, "INTEGER16", 2},
-    {0x04, "INTEGER32", 4},       {0x05, "UNSIGNED8", 1},        {0x06, "UNSIGNED16", 2},
-    {0x07, "UNSIGNED32", 4},      {0x08, "REAL32", 4},           {0x09, "VISIBLE_STRING", 0},
-    {0x0A, "OCTET_STRING", 0},    {0x0B, "UNICODE_STRING", 0},   {0x0C, "TIME_OF_DAY", 6},
-    {0x0D, "TIME_DIFFERENCE", 6}, {0x0F, "DOMAIN", 0},           {0x10, "INTEGER24", 3},
-    {0x11, "REAL64", 8},          {0x12, "INTEGER40", 5},        {0x13, "INTEGER48", 6},
-    {0x14, "INTEGER56", 7},       {0x15, "INTEGER64", 8},        {0x16, "UNSIGNED24", 3},
-    {0x18, "UNSIGNED40", 5},      {0x19, "UNSIGNED48", 6},       {0x1A, "UNSIGNED56", 7},
+    {0x01, "BOOLEAN", 1},         {0x02, "INTEGER8", 1},       {0x03, "INTEGER16", 2},
+    {0x04, "INTEGER32", 4},       {0x05, "UNSIGNED8", 1},      {0x06, "UNSIGNED16", 2},
+    {0x07, "UNSIGNED32", 4},      {0x08, "REAL32", 4},         {0x09, "VISIBLE_STRING", 0},
+    {0x0A, "OCTET_STRING", 0},    {0x0B, "UNICODE_STRING", 0}, {0x0C, "TIME_OF_DAY", 6},
+    {0x0D, "TIME_DIFFERENCE", 6}, {0x0F, "DOMAIN", 0},         {0x10, "INTEGER24", 3},
+    {0x11, "REAL64", 8},          {0x12, "INTEGER40", 5},      {0x13, "INTEGER48", 6},
+    {0x14, "INTEGER56", 7},       {0x15, "INTEGER64", 8},      {0x16, "UNSIGNED24", 3},
+    {0x18, "UNSIGNED40", 5},      {0x19, "UNSIGNED48", 6},     {0x1A, "UNSIGNED56", 7},
     {0x1B, "UNSIGNED64", 8},
 };
 
@@ -79,9 +87,12 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
     std::uint64_t value = 0;
     for (char c : text) {
         unsigned digit;
-        if (c >= '0' && c <= '9') digit = unsigned(c - '0');
-        else if (Lower(c) >= 'a' && Lower(c) <= 'f') digit = unsigned(Lower(c) - 'a' + 10);
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (Lower(c) >= 'a' && Lower(c) <= 'f')
+            digit = unsigned(Lower(c) - 'a' + 10);
+        else
+            return std::nullopt;
         if (digit >= base || value > (UINT64_MAX - digit) / base) return std::nullopt;
         value = value * base + digit;
     }
@@ -109,7 +120,8 @@ public:
             if (line.empty() || line[0] == ';' || line[0] == '#') continue;
             if (line[0] == '[') {
                 const std::size_t close = line.find(']');
-                const std::string_view rest = close == std::string_view::npos ? "" : Trim(line.substr(close + 1));
+                const std::string_view rest =
+                    close == std::string_view::npos ? "" : Trim(line.substr(close + 1));
                 if (close == std::string_view::npos || (!rest.empty() && rest[0] != ';'))
                     throw AppError(FormatMessage("The file \"%s\", line %s: \"%s\" is not a section name.",
                                                  {fileName, std::to_string(lineNumber), line}));
@@ -121,12 +133,13 @@ public:
             }
             const std::size_t equals = line.find('=');
             if (equals == std::string_view::npos)
-                throw AppError(
-                    FormatMessage("The file \"%s\", line %s: \"%s\" is neither a section, a key nor a comment.",
-                                  {fileName, std::to_string(lineNumber), line}));
+                throw AppError(FormatMessage(
+                    "The file \"%s\", line %s: \"%s\" is neither a section, a key nor a comment.",
+                    {fileName, std::to_string(lineNumber), line}));
             // Keys before the first section belong to none and are not read.
             if (current)
-                current->keys[LowerCase(Trim(line.substr(0, equals)))] = std::string(Trim(line.substr(equals + 1)));
+                current->keys[LowerCase(Trim(line.substr(0, equals)))] =
+                    std::string(Trim(line.substr(equals + 1)));
         }
     }
 
@@ -148,7 +161,8 @@ struct ObjectAddress {
 
 std::optional<ObjectAddress> ParseSectionName(std::string_view lower) {
     if (lower.size() < 4 || !std::all_of(lower.begin(), lower.begin() + 4, IsHexDigit)) return std::nullopt;
-    ObjectAddress address{static_cast<std::uint16_t>(*ParseUnsigned("0x" + std::string(lower.substr(0, 4)))), {}};
+    ObjectAddress address{static_cast<std::uint16_t>(*ParseUnsigned("0x" + std::string(lower.substr(0, 4)))),
+                          {}};
     const std::string_view rest = lower.substr(4);
     if (rest.empty()) return address;
     if (rest.size() < 4 || rest.size() > 5 || rest.substr(0, 3) != "sub" ||
@@ -179,12 +193,14 @@ public:
         for (const auto& [lower, section] : ini_.sections()) {
             const std::optional<ObjectAddress> address = ParseSectionName(lower);
             if (!address) continue;
-            if (address->subIndex) subObjects[address->index][*address->subIndex] = &section;
-            else objects[address->index] = &section;
+            if (address->subIndex)
+                subObjects[address->index][*address->subIndex] = &section;
+            else
+                objects[address->index] = &section;
         }
         if (objects.empty())
-            throw AppError(FormatMessage("The file \"%s\" is not an EDS or DCF file: it has no object sections.",
-                                         {fileName_}));
+            throw AppError(FormatMessage(
+                "The file \"%s\" is not an EDS or DCF file: it has no object sections.", {fileName_}));
 
         for (const auto& [index, section] : objects) {
             const bool communication = index >= 0x1000 && index <= 0x1FFF;
@@ -195,8 +211,9 @@ public:
             if (type == Var) {
                 Variable(device, index, 0, name, *section);
             } else if (type == Array || type == Record) {
-                const std::uint64_t compact =
-                    section->keys.contains("compactsubobj") ? Number(*section, "compactsubobj", "CompactSubObj", 0xFE) : 0;
+                const std::uint64_t compact = section->keys.contains("compactsubobj")
+                                                  ? Number(*section, "compactsubobj", "CompactSubObj", 0xFE)
+                                                  : 0;
                 if (compact > 0) {
                     Compact(device, index, name, *section, compact);
                     continue;
@@ -208,8 +225,10 @@ public:
                     if (subIndex == 0) continue;
                     const std::uint64_t subType = ObjectTypeOf(*sub);
                     const std::string subName = name + " - " + Name(*sub, "sub " + std::to_string(subIndex));
-                    if (subType == Var) Variable(device, index, subIndex, subName, *sub);
-                    else device.unsized.push_back({index, subIndex, subName, ObjectTypeWord(subType)});
+                    if (subType == Var)
+                        Variable(device, index, subIndex, subName, *sub);
+                    else
+                        device.unsized.push_back({index, subIndex, subName, ObjectTypeWord(subType)});
                 }
             } else {
                 device.unsized.push_back({index, 0, name, ObjectTypeWord(type)});
@@ -219,7 +238,8 @@ public:
     }
 
 private:
-    std::uint64_t Number(const Section& section, const std::string& key, const char* keyName, std::uint64_t max) {
+    std::uint64_t Number(const Section& section, const std::string& key, const char* keyName,
+                         std::uint64_t max) {
         const std::string& text = section.keys.at(key);
         std::string_view rest = text;
         std::uint64_t sum = 0;
@@ -232,19 +252,22 @@ private:
             if (plus != std::string_view::npos && rest.empty()) read = false;
             if (term == "$nodeid") {
                 if (!nodeId_)
-                    throw AppError(FormatMessage("The file \"%s\", section [%s], key %s: \"%s\" needs a node id; "
-                                                 "give one.",
-                                                 {fileName_, section.name, keyName, text}));
+                    throw AppError(
+                        FormatMessage("The file \"%s\", section [%s], key %s: \"%s\" needs a node id; "
+                                      "give one.",
+                                      {fileName_, section.name, keyName, text}));
                 sum += std::uint64_t(*nodeId_);
-            } else if (const std::optional<std::uint64_t> value = ParseUnsigned(term); value && *value <= max) {
+            } else if (const std::optional<std::uint64_t> value = ParseUnsigned(term);
+                       value && *value <= max) {
                 sum += *value;
             } else {
                 read = false;
             }
         }
         if (!read || sum > max)
-            throw AppError(FormatMessage("The file \"%s\", section [%s], key %s: \"%s\" is not a number from 0 to %s.",
-                                         {fileName_, section.name, keyName, text, std::to_string(max)}));
+            throw AppError(
+                FormatMessage("The file \"%s\", section [%s], key %s: \"%s\" is not a number from 0 to %s.",
+                              {fileName_, section.name, keyName, text, std::to_string(max)}));
         return sum;
     }
 
@@ -256,11 +279,16 @@ private:
 
     static std::string ObjectTypeWord(std::uint64_t type) {
         switch (type) {
-        case Domain: return "a DOMAIN, which has no fixed size";
-        case Null: return "a NULL object, no variable";
-        case DefType: return "a DEFTYPE object, no variable";
-        case DefStruct: return "a DEFSTRUCT object, no variable";
-        default: return "of object type " + Hex(std::uint32_t(type), 1) + ", which this program does not know";
+        case Domain:
+            return "a DOMAIN, which has no fixed size";
+        case Null:
+            return "a NULL object, no variable";
+        case DefType:
+            return "a DEFTYPE object, no variable";
+        case DefStruct:
+            return "a DEFSTRUCT object, no variable";
+        default:
+            return "of object type " + Hex(std::uint32_t(type), 1) + ", which this program does not know";
         }
     }
 
@@ -289,15 +317,16 @@ private:
         const auto dataType = static_cast<std::uint32_t>(Number(typeSection, "datatype", "DataType", 0xFFFF));
         const std::optional<std::size_t> bytes = EdsTypeSize(dataType);
         if (!bytes) {
-            device.unsized.push_back({index, subIndex, name,
-                                      FindType(dataType) ? "of type " + EdsTypeName(dataType) + ", which has no fixed size"
-                                                         : "of " + EdsTypeName(dataType) +
-                                                               ", which this program does not know"});
+            device.unsized.push_back(
+                {index, subIndex, name,
+                 FindType(dataType) ? "of type " + EdsTypeName(dataType) + ", which has no fixed size"
+                                    : "of " + EdsTypeName(dataType) + ", which this program does not know"});
             return;
         }
         const auto access = typeSection.keys.find("accesstype");
         const std::string accessType = access == typeSection.keys.end() ? "" : LowerCase(access->second);
-        const bool writable = accessType == "rw" || accessType == "wo" || accessType == "rww" || accessType == "rwr";
+        const bool writable =
+            accessType == "rw" || accessType == "wo" || accessType == "rww" || accessType == "rwr";
         device.variables.push_back({index, subIndex, name, writable, *bytes});
     }
 

@@ -166,8 +166,10 @@ void EmcyForm::RestoreState(const canopen::EditorState& state) {
         Page& page = pages_[list];
         page.entries = lists[list];
         // The fields show the entry selected, as it is now.
-        if (page.selected && *page.selected < page.entries.size()) Select(list, *page.selected);
-        else page.selected.reset();
+        if (page.selected && *page.selected < page.entries.size())
+            Select(list, *page.selected);
+        else
+            page.selected.reset();
     }
 }
 

@@ -82,8 +82,8 @@ TableRows<EmcyWordEntry> ReadEmcyWordFile(const std::filesystem::path& file) {
     table.read = ReadTableFile(file, kEmcyWordRoot, EntrySchema(), [&](const grid::RowRecord& row) {
         const std::int32_t list = IntegerText::Strict(row.values[kExtdata]);
         if (list == 0 || list == 1) {
-            table.rows.push_back(
-                {std::size_t(list), WordFromValues(std::vector<std::string>(row.values.begin(), row.values.end()))});
+            table.rows.push_back({std::size_t(list), WordFromValues(std::vector<std::string>(
+                                                         row.values.begin(), row.values.end()))});
         } else {
             passedOver.push_back(row.position + 1);
         }

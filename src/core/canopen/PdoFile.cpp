@@ -4,6 +4,9 @@
 #include "platform/AtomicFile.h"
 #include "text/IntegerText.h"
 
+#include <array>
+#include <string_view>
+
 namespace zantor::canopen {
 
 namespace {
@@ -34,8 +37,8 @@ TableRows<PdoEntry> ReadPdoFile(const std::filesystem::path& file, PdoRead what)
             if (keys) {
                 entry.fields[PdoEntry::Cobid] = row.values[1];
             } else {
-                entry.fields = {std::string(row.values[0]), std::string(row.values[1]), std::string(row.values[3]),
-                                std::string(row.values[4])};
+                entry.fields = {std::string(row.values[0]), std::string(row.values[1]),
+                                std::string(row.values[3]), std::string(row.values[4])};
             }
             table.rows.push_back(std::move(entry));
         });
@@ -47,13 +50,15 @@ std::vector<std::size_t> PdoFileOrder(const std::vector<std::int32_t>& cobids) {
 }
 
 std::string SerializePdo(const std::vector<PdoEntry>& entries) {
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(entries.size());
-    for (const PdoEntry& e : entries)
-        rows.push_back({e.fields[PdoEntry::Cobid], e.fields[PdoEntry::IdDevOrig],
-                        std::to_string(kEnBypass.Encode(e.direction, e.bypass)), e.fields[PdoEntry::Posind],
-                        e.fields[PdoEntry::NTpdo]});
-    return SerializeTable(kPdoRoot, EntrySchema(), rows);
+    std::string bypass;
+    std::array<std::string_view, 5> values;
+    return SerializeTable(kPdoRoot, EntrySchema(), entries.size(), [&](std::size_t i) {
+        const PdoEntry& e = entries[i];
+        bypass = std::to_string(kEnBypass.Encode(e.direction, e.bypass));
+        values = {e.fields[PdoEntry::Cobid], e.fields[PdoEntry::IdDevOrig], bypass,
+                  e.fields[PdoEntry::Posind], e.fields[PdoEntry::NTpdo]};
+        return std::span<const std::string_view>(values);
+    });
 }
 
 void WritePdoFile(const std::filesystem::path& file, const std::vector<PdoEntry>& entries) {

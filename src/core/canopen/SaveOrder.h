@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace zantor::canopen {
@@ -24,10 +25,17 @@ template <class Key> std::vector<std::size_t> AscendingLaterFirst(const std::vec
 
 // Ascending by key, entries with equal keys in table order.
 template <class Key> std::vector<std::size_t> AscendingStable(const std::vector<Key>& keys) {
-    std::vector<std::size_t> order(keys.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    // Each key sorted beside its position, which breaks every tie, so a plain sort over keys held in
+    // place gives the stable order without looking keys up through the positions.
+    std::vector<std::pair<Key, std::size_t>> keyed;
+    keyed.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keyed.emplace_back(keys[i], i);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::size_t> order;
+    order.reserve(keys.size());
+    for (const auto& entry : keyed)
+        order.push_back(entry.second);
     return order;
 }
 

@@ -5,6 +5,8 @@
 #include "text/IntegerText.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace zantor::canopen {
 
@@ -55,14 +57,15 @@ std::vector<std::size_t> SdoFileOrder(const std::vector<std::array<std::string, 
 }
 
 std::string SerializeSdo(const std::vector<SdoEntry>& entries) {
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(entries.size());
-    for (const SdoEntry& entry : entries) {
-        std::vector<std::string> values{std::to_string(kConf.Encode(entry.direction, entry.rw))};
-        values.insert(values.end(), entry.fields.begin(), entry.fields.end());
-        rows.push_back(std::move(values));
-    }
-    return SerializeTable(kSdoRoot, EntrySchema(), rows);
+    std::string conf;
+    std::array<std::string_view, 1 + SdoEntry::FieldCount> values;
+    return SerializeTable(kSdoRoot, EntrySchema(), entries.size(), [&](std::size_t i) {
+        const SdoEntry& entry = entries[i];
+        conf = std::to_string(kConf.Encode(entry.direction, entry.rw));
+        values[0] = conf;
+        std::copy(entry.fields.begin(), entry.fields.end(), values.begin() + 1);
+        return std::span<const std::string_view>(values);
+    });
 }
 
 void WriteSdoFile(const std::filesystem::path& file, const std::vector<SdoEntry>& entries) {

@@ -108,7 +108,8 @@ SdoForm::EdsImportResult SdoForm::ImportEds(const canopen::EdsDevice& device, co
 
     EdsImportResult result;
     for (const canopen::EdsUnsized& object : device.unsized)
-        result.leftOut.push_back(ObjectText(object.index, object.subIndex, object.name) + " is " + object.why);
+        result.leftOut.push_back(ObjectText(object.index, object.subIndex, object.name) + " is " +
+                                 object.why);
     AppendAfterEntries(d);
     for (const canopen::EdsVariable& v : device.variables) {
         const std::int64_t virtualIndex = std::int64_t(v.index) + how.indexOffset;
@@ -124,8 +125,14 @@ SdoForm::EdsImportResult SdoForm::ImportEds(const canopen::EdsDevice& device, co
             continue;
         }
         const std::string sub = std::to_string(v.subIndex);
-        const std::string cells[] = {RwCell(v.writable), HexIndex(virtualIndex),   sub, std::to_string(*node),
-                                     HexIndex(v.index),  sub, std::to_string(v.bytes), v.name};
+        const std::string cells[] = {RwCell(v.writable),
+                                     HexIndex(virtualIndex),
+                                     sub,
+                                     std::to_string(*node),
+                                     HexIndex(v.index),
+                                     sub,
+                                     std::to_string(v.bytes),
+                                     v.name};
         Append(d, cells);
         ++result.taken;
     }
@@ -138,7 +145,8 @@ std::optional<std::string> SdoForm::EdsChoiceProblem(const EdsChoice& choice) {
         if (!node || *node < 1 || *node > 127)
             return "The node id '" + choice.nodeId + "' is not one from 1 to 127.";
     }
-    if (!IntegerText::Parse(choice.indexOffset)) return "Index offset: " + IntegerText::InvalidMessage(choice.indexOffset);
+    if (!IntegerText::Parse(choice.indexOffset))
+        return "Index offset: " + IntegerText::InvalidMessage(choice.indexOffset);
     return std::nullopt;
 }
 
@@ -147,9 +155,8 @@ bool SdoForm::ImportEdsFile(std::size_t direction, const EdsChoice& choice) {
         prompter_.Error(*problem);
         return false;
     }
-    const std::optional<std::filesystem::path> file =
-        chooser_.OpenFile("EDS and DCF files (*.eds *.dcf *.EDS *.DCF);;All files (*)", workspace_.ProjectFolder(),
-                          "Open EDS");
+    const std::optional<std::filesystem::path> file = chooser_.OpenFile(
+        "EDS and DCF files (*.eds *.dcf *.EDS *.DCF);;All files (*)", workspace_.ProjectFolder(), "Open EDS");
     if (!file) return false;
     bool added = false;
     RunReported(prompter_, [&] {
@@ -158,7 +165,8 @@ bool SdoForm::ImportEdsFile(std::size_t direction, const EdsChoice& choice) {
         const canopen::EdsDevice device =
             canopen::ReadEdsFile(*file, {.communicationArea = choice.communicationArea, .nodeId = node});
         const EdsImportResult result = ImportEds(
-            device, {.direction = direction, .nodeId = node, .indexOffset = *IntegerText::Parse(choice.indexOffset)});
+            device,
+            {.direction = direction, .nodeId = node, .indexOffset = *IntegerText::Parse(choice.indexOffset)});
         added = result.taken > 0;
         // The window shows no more lines than fit on the screen.
         prompter_.Message(EdsAddedText(result.taken) + " to \"" + kPageCaptions[direction] + "\"." +

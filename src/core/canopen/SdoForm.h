@@ -6,9 +6,9 @@
 #include "workspace/ProjectLayout.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "text/IntegerText.h"
 
+#include <array>
 #include <map>
 #include <optional>
 
@@ -103,9 +104,8 @@ TableRows<StoredEntry> ReadStoredPdoFile(const std::filesystem::path& file) {
         if (NrpdoNumber(nrpdo) == 0)
             throw AppError("nrpdo " + std::to_string(nrpdo) +
                            " names PDO number 0; PDOs are numbered from 1");
-        table.rows.push_back(
-            {NrpdoSide(nrpdo), NrpdoNumber(nrpdo), std::string(row.values[0]), std::string(row.values[1]),
-             std::string(row.values[3])});
+        table.rows.push_back({NrpdoSide(nrpdo), NrpdoNumber(nrpdo), std::string(row.values[0]),
+                              std::string(row.values[1]), std::string(row.values[3])});
     });
     return table;
 }
@@ -115,11 +115,14 @@ std::vector<std::size_t> StoredPdoFileOrder(const std::vector<std::array<std::in
 }
 
 std::string SerializeStoredPdo(const std::vector<StoredEntry>& entries) {
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(entries.size());
-    for (const StoredEntry& e : entries)
-        rows.push_back({e.index, e.subindex, std::to_string(Nrpdo(e.side, e.pdo)), e.poscomp});
-    return SerializeTable(kStoredPdoRoot, EntrySchema(), rows);
+    std::string nrpdo;
+    std::array<std::string_view, 4> values;
+    return SerializeTable(kStoredPdoRoot, EntrySchema(), entries.size(), [&](std::size_t i) {
+        const StoredEntry& e = entries[i];
+        nrpdo = std::to_string(Nrpdo(e.side, e.pdo));
+        values = {e.index, e.subindex, nrpdo, e.poscomp};
+        return std::span<const std::string_view>(values);
+    });
 }
 
 void WriteStoredPdoFile(const std::filesystem::path& file, const std::vector<StoredEntry>& entries) {

@@ -45,16 +45,34 @@ FileRead ReadTableFile(const std::filesystem::path& file, const char* root, cons
     return read;
 }
 
-std::string SerializeTable(const char* root, const grid::Schema& schema,
-                           const std::vector<std::vector<std::string>>& rows) {
+namespace {
+
+template <class Rows> std::string WriteTable(const char* root, const grid::Schema& schema, Rows writeRows) {
     const xml::Name rootName(root, xml::Name::Kind::Element);
     const grid::RowWriter rowWriter(schema);
     xml::Writer writer;
     writer.Start(rootName);
-    for (const std::vector<std::string>& values : rows)
-        rowWriter.Write(writer, values);
+    writeRows(writer, rowWriter);
     writer.End();
     return writer.Take();
+}
+
+} // namespace
+
+std::string SerializeTable(const char* root, const grid::Schema& schema,
+                           const std::vector<std::vector<std::string>>& rows) {
+    return WriteTable(root, schema, [&](xml::Writer& writer, const grid::RowWriter& rowWriter) {
+        for (const std::vector<std::string>& values : rows)
+            rowWriter.Write(writer, values);
+    });
+}
+
+std::string SerializeTable(const char* root, const grid::Schema& schema, std::size_t rows,
+                           const std::function<std::span<const std::string_view>(std::size_t i)>& values) {
+    return WriteTable(root, schema, [&](xml::Writer& writer, const grid::RowWriter& rowWriter) {
+        for (std::size_t i = 0; i < rows; ++i)
+            rowWriter.Write(writer, values(i));
+    });
 }
 
 } // namespace zantor::canopen

@@ -69,5 +69,9 @@ FileRead ReadTableFile(const std::filesystem::path& file, const char* root, cons
 // The file's text: the root and one "row" element per entry, the schema's attributes in order.
 std::string SerializeTable(const char* root, const grid::Schema& schema,
                            const std::vector<std::vector<std::string>>& rows);
+// The same with the values of row i given by values(i) as views that stay valid until the next call,
+// so a table is written without its rows copied first.
+std::string SerializeTable(const char* root, const grid::Schema& schema, std::size_t rows,
+                           const std::function<std::span<const std::string_view>(std::size_t i)>& values);
 
 } // namespace zantor::canopen

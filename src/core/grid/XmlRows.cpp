@@ -75,12 +75,27 @@ RowWriter::RowWriter(const Schema& schema) : row_("row", xml::Name::Kind::Elemen
     }
 }
 
-void RowWriter::Write(xml::Writer& writer, std::span<const std::string> values) const {
-    writer.Start(row_);
-    for (const auto& [column, name] : attributes_)
+namespace {
+
+template <class Text>
+void WriteRow(xml::Writer& writer, const xml::Name& row,
+              const std::vector<std::pair<std::size_t, xml::Name>>& attributes,
+              std::span<const Text> values) {
+    writer.Start(row);
+    for (const auto& [column, name] : attributes)
         writer.Attribute(name,
                          column < values.size() ? std::string_view(values[column]) : std::string_view());
     writer.End();
+}
+
+} // namespace
+
+void RowWriter::Write(xml::Writer& writer, std::span<const std::string> values) const {
+    WriteRow(writer, row_, attributes_, values);
+}
+
+void RowWriter::Write(xml::Writer& writer, std::span<const std::string_view> values) const {
+    WriteRow(writer, row_, attributes_, values);
 }
 
 std::string DescribeStop(const ReadStop& stop, const std::string& element) {

@@ -47,6 +47,7 @@ class RowWriter {
 public:
     explicit RowWriter(const Schema& schema);
     void Write(xml::Writer& writer, std::span<const std::string> values) const;
+    void Write(xml::Writer& writer, std::span<const std::string_view> values) const;
 
 private:
     xml::Name row_;
