@@ -74,12 +74,12 @@ void CobIdForm::LoadTables() {
     messages.notFound.clear();
     // Per table, the rows (from 1) beyond the grid that hold something.
     std::array<std::vector<std::size_t>, kTableCount> hidden;
-    const xml::ReadResult result = xml::ReadFile(workspace_.Files().cobid(), [&](pugi::xml_node root) {
+    const xml::ReadResult result = xml::ReadFileQuickly(workspace_.Files().cobid(), [&](auto root) {
         if (std::string_view(root.name()) != kCobIdRoot)
             throw AppError(std::string("The root element is not ") + kCobIdRoot);
         for (std::size_t t = 0; t < kTableCount; ++t) {
             const char* name = DirectionName(DirectionOf(t));
-            pugi::xml_node direction = root.child(name);
+            const auto direction = root.child(name);
             if (!direction) throw AppError(std::string("The element ") + name + " is missing");
             grid::Table& table = tables_[t];
             // Rows beyond the grid are not shown; cells read before a failing attribute stay.
@@ -93,8 +93,7 @@ void CobIdForm::LoadTables() {
                             hidden[t].push_back(row.position + 1);
                         return true;
                     }
-                    for (std::size_t c = 0; c < row.read; ++c)
-                        table.Put(row.position, c + 1, row.values[c]);
+                    table.PutRow(row.position, std::span(row.values).first(row.read));
                     return true;
                 });
             if (stop) throw AppError(grid::DescribeStop(*stop, name));

@@ -90,6 +90,19 @@ bool Table::Put(std::size_t row, std::size_t column, std::string_view text) {
     return true;
 }
 
+bool Table::PutRow(std::size_t row, std::span<const std::string_view> texts) {
+    if (row >= rows_) return false;
+    const std::size_t columns = schema_.columns.size();
+    std::string* cells = cells_.data() + row * columns;
+    for (std::size_t c = 0; c < texts.size() && c < columns; ++c) {
+        if (cells[c].empty())
+            cells[c].append(texts[c]);
+        else
+            cells[c].assign(texts[c]);
+    }
+    return true;
+}
+
 std::string Table::CopyRange(CellRange range, LineEnd lineEnd) const {
     std::string out;
     if (rows_ == 0 || range.top > range.bottom || range.left > range.right || range.top >= rows_) return out;

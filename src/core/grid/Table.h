@@ -67,6 +67,8 @@ public:
     bool SetCell(std::size_t row, std::size_t column, std::string text);
     // Sets a data cell whatever its editable state (loading, commands); false for an absent one.
     bool Put(std::size_t row, std::size_t column, std::string_view text);
+    // Puts the texts into the row's first data cells, as Put does each; false for an absent row.
+    bool PutRow(std::size_t row, std::span<const std::string_view> texts);
 
     // Tab-separated cells of the range, each line ended; cells holding a tab, a line break or a
     // quote are quoted as spreadsheets do. Clipped at the table's edges.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/Schema.h"
+#include "xmlfile/FlatXml.h"
 #include "xmlfile/XmlWriter.h"
 
 #include <pugixml.hpp>
@@ -37,8 +38,9 @@ struct ReadStop {
 // read so far is still handed to take, with read telling how far it got. take returns false to end
 // the read there without an error (that row's failure included), and may throw AppError to refuse a
 // row, which stops the read there with its text as the reason.
-std::optional<ReadStop> ReadRows(pugi::xml_node parent, const Schema& schema,
-                                 const std::function<bool(const RowRecord&)>& take);
+// Node is pugi::xml_node or xml::FlatNode.
+template <class Node>
+std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, const std::function<bool(const RowRecord&)>& take);
 
 // Writes a table's rows: each an element "row" with the schema's attributes in column order, values
 // taken in that order (a column without attribute is passed over, a missing value is empty). The names

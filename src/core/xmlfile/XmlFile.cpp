@@ -10,6 +10,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zantor::xml {
 
@@ -29,11 +30,27 @@ std::string ReadingError(const std::filesystem::path& file, std::string_view rea
 
 namespace {
 
-// Reads the whole file into memory the document then owns, with the zero after it that pugixml's own
-// copy would add, so the file is parsed where it was read instead of read into a string and copied once
-// more; false when it cannot be read so or changed its length while being read. Files of fewer than
-// four bytes go the other way, as the encoding is guessed from the first four.
-bool LoadInPlace(pugi::xml_document& doc, const std::filesystem::path& path, pugi::xml_parse_result& result) {
+// A whole file read into memory a pugixml document can take over, with the zero after it that
+// pugixml's own copy would add.
+struct FileBuffer {
+    char* data = nullptr;
+    std::size_t size = 0;
+    FileBuffer() = default;
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+    ~FileBuffer() {
+        if (data) pugi::get_memory_deallocation_function()(data);
+    }
+    // Hands the bytes to the document, which parses them where they lie and frees them.
+    pugi::xml_parse_result ParseInto(pugi::xml_document& doc) {
+        char* owned = std::exchange(data, nullptr);
+        return doc.load_buffer_inplace_own(owned, size + 1, kParseOptions, pugi::encoding_auto);
+    }
+};
+
+// False when the file cannot be read so or changed its length while being read. Files of fewer than
+// four bytes go the other way, as pugixml guesses the encoding from the first four.
+bool ReadWhole(const std::filesystem::path& path, FileBuffer& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
@@ -42,24 +59,29 @@ bool LoadInPlace(pugi::xml_document& doc, const std::filesystem::path& path, pug
         return false;
     }
     const std::size_t size = static_cast<std::size_t>(info.st_size);
-    char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
+    buffer.data = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
+    buffer.size = size;
     std::size_t used = 0;
-    bool ok = buffer != nullptr;
+    bool ok = buffer.data != nullptr;
     // Up to one byte more than the length, so a file that grew is seen.
     while (ok && used <= size) {
-        const ssize_t n = ::read(fd, buffer + used, size + 1 - used);
+        const ssize_t n = ::read(fd, buffer.data + used, size + 1 - used);
         if (n == 0) break;
         if (n < 0 && errno == EINTR) continue;
         ok = n > 0;
         if (ok) used += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (!ok || used != size) {
-        if (buffer) pugi::get_memory_deallocation_function()(buffer);
-        return false;
-    }
-    buffer[size] = 0;
-    result = doc.load_buffer_inplace_own(buffer, size + 1, kParseOptions, pugi::encoding_auto);
+    if (!ok || used != size) return false;
+    buffer.data[size] = 0;
+    return true;
+}
+
+// The file parsed where it was read instead of read into a string and copied once more.
+bool LoadInPlace(pugi::xml_document& doc, const std::filesystem::path& path, pugi::xml_parse_result& result) {
+    FileBuffer buffer;
+    if (!ReadWhole(path, buffer)) return false;
+    result = buffer.ParseInto(doc);
     return true;
 }
 
@@ -179,6 +201,20 @@ std::string Text(pugi::xml_node node) {
     return out;
 }
 
+namespace {
+
+template <class Root, class Body> ReadResult RunBody(const std::filesystem::path& path, Root root, const Body& body) {
+    try {
+        if (!root) throw AppError("The document has no root element");
+        body(root);
+    } catch (const std::exception& e) {
+        return {ReadOutcome::Failed, ReadingError(path, e.what())};
+    }
+    return {};
+}
+
+} // namespace
+
 ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(pugi::xml_node root)>& body) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return {ReadOutcome::NotFound, {}};
@@ -188,14 +224,24 @@ ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(
     } catch (const std::exception& e) {
         return {ReadOutcome::Failed, e.what()};
     }
-    try {
-        pugi::xml_node root = doc.document_element();
-        if (!root) throw AppError("The document has no root element");
-        body(root);
-    } catch (const std::exception& e) {
-        return {ReadOutcome::Failed, ReadingError(path, e.what())};
+    return RunBody(path, doc.document_element(), body);
+}
+
+ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(pugi::xml_node root)>& body,
+                    const std::function<void(FlatNode root)>& flatBody) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {ReadOutcome::NotFound, {}};
+    FileBuffer buffer;
+    if (ReadWhole(path, buffer)) {
+        FlatDocument flat;
+        if (flat.Scan(buffer.data, buffer.size))
+            return RunBody(path, flat.document_element(), flatBody);
+        pugi::xml_document doc;
+        if (const pugi::xml_parse_result result = buffer.ParseInto(doc); !result)
+            return {ReadOutcome::Failed, ReadingError(path, ParseFailure(result))};
+        return RunBody(path, doc.document_element(), body);
     }
-    return {};
+    return ReadFile(path, body);
 }
 
 std::string ReadMessage(const ReadResult& result, const ReadMessages& messages) {

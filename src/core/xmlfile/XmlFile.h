@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xmlfile/FlatXml.h"
+
 #include <pugixml.hpp>
 
 #include <filesystem>
@@ -54,6 +56,16 @@ struct ReadResult {
 // NotFound; any failure while loading or inside body is Failed, keeping what body took before it.
 // Shows nothing: the caller turns the result into its message with ReadMessage.
 ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(pugi::xml_node root)>& body);
+
+// The same for a reader written once for both kinds of node, pugi::xml_node and FlatNode (a generic
+// lambda): a file of the plain shape the program writes is scanned quickly into a FlatDocument, any
+// other is read with pugixml, so a file reads to the same elements either way and every error is
+// pugixml's.
+ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(pugi::xml_node root)>& body,
+                    const std::function<void(FlatNode root)>& flatBody);
+template <class Body> ReadResult ReadFileQuickly(const std::filesystem::path& path, const Body& body) {
+    return ReadFile(path, std::function<void(pugi::xml_node)>(body), std::function<void(FlatNode)>(body));
+}
 
 // What the user is told of a read: nothing, the not-found message, or the reading-error message
 // with the detail on a line after it.
