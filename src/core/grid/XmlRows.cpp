@@ -20,7 +20,8 @@ bool SameName(std::string_view name, const std::string& expected) {
 } // namespace
 
 template <class Node>
-std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, const std::function<bool(const RowRecord&)>& take) {
+std::optional<ReadStop> ReadRows(Node parent, const Schema& schema,
+                                 const std::function<bool(const RowRecord&)>& take) {
     const std::size_t columns = schema.columns.size();
     RowRecord record;
     record.values.resize(columns);

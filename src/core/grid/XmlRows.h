@@ -40,7 +40,8 @@ struct ReadStop {
 // row, which stops the read there with its text as the reason.
 // Node is pugi::xml_node or xml::FlatNode.
 template <class Node>
-std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, const std::function<bool(const RowRecord&)>& take);
+std::optional<ReadStop> ReadRows(Node parent, const Schema& schema,
+                                 const std::function<bool(const RowRecord&)>& take);
 
 // Writes a table's rows: each an element "row" with the schema's attributes in column order, values
 // taken in that order (a column without attribute is passed over, a missing value is empty). The names

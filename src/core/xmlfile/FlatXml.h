@@ -70,26 +70,6 @@ public:
 private:
     friend class FlatDocument;
 
-// Whether n bytes at a and b are the same, compared a word at a time in place: meant for names, which
-// are short, where a call would cost more than the comparison.
-inline bool SameBytes(const char* a, const char* b, std::size_t n) {
-    const auto same = [&](std::size_t at, auto word) {
-        decltype(word) x, y;
-        std::memcpy(&x, a + at, sizeof x);
-        std::memcpy(&y, b + at, sizeof y);
-        return x == y;
-    };
-    if (n >= 8) {
-        // The last word overlaps the one before it.
-        for (std::size_t i = 0; i + 8 < n; i += 8)
-            if (!same(i, std::uint64_t())) return false;
-        return same(n - 8, std::uint64_t());
-    }
-    if (n >= 4) return same(0, std::uint32_t()) && same(n - 4, std::uint32_t());
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
     FlatNode(const FlatDocument* doc, std::uint32_t index) : doc_(doc), index_(index) {}
     const FlatDocument* doc_ = nullptr;
     std::uint32_t index_ = 0;

@@ -5,8 +5,8 @@
 #include "xmlfile/XmlName.h"
 
 #include <cerrno>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,7 +149,8 @@ void CheckWritable(const pugi::xml_document& doc) {
             break;
         case pugi::node_pi:
             CheckName(node.name(), "the processing instruction");
-            CheckCarried(node.value(), [&] { return std::string("the processing instruction ") + node.name(); });
+            CheckCarried(node.value(),
+                         [&] { return std::string("the processing instruction ") + node.name(); });
             if (std::string_view(node.value()).find("?>") != std::string_view::npos)
                 Unwritable(std::string("the processing instruction ") + node.name() + " holds \"?>\"");
             break;
@@ -203,7 +204,8 @@ std::string Text(pugi::xml_node node) {
 
 namespace {
 
-template <class Root, class Body> ReadResult RunBody(const std::filesystem::path& path, Root root, const Body& body) {
+template <class Root, class Body>
+ReadResult RunBody(const std::filesystem::path& path, Root root, const Body& body) {
     try {
         if (!root) throw AppError("The document has no root element");
         body(root);
@@ -234,8 +236,7 @@ ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(
     FileBuffer buffer;
     if (ReadWhole(path, buffer)) {
         FlatDocument flat;
-        if (flat.Scan(buffer.data, buffer.size))
-            return RunBody(path, flat.document_element(), flatBody);
+        if (flat.Scan(buffer.data, buffer.size)) return RunBody(path, flat.document_element(), flatBody);
         pugi::xml_document doc;
         if (const pugi::xml_parse_result result = buffer.ParseInto(doc); !result)
             return {ReadOutcome::Failed, ReadingError(path, ParseFailure(result))};
