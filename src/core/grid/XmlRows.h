@@ -1,12 +1,15 @@
 #pragma once
 
 #include "grid/Schema.h"
+#include "platform/AppError.h"
 #include "xmlfile/FlatXml.h"
 #include "xmlfile/XmlWriter.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
@@ -38,10 +41,10 @@ struct ReadStop {
 // read so far is still handed to take, with read telling how far it got. take returns false to end
 // the read there without an error (that row's failure included), and may throw AppError to refuse a
 // row, which stops the read there with its text as the reason.
-// Node is pugi::xml_node or xml::FlatNode.
-template <class Node>
-std::optional<ReadStop> ReadRows(Node parent, const Schema& schema,
-                                 const std::function<bool(const RowRecord&)>& take);
+// Node is pugi::xml_node or xml::FlatNode; take is called as bool(const RowRecord&). Defined below,
+// so a table's rows are read with take inlined.
+template <class Node, class Take>
+std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take);
 
 // Writes a table's rows: each an element "row" with the schema's attributes in column order, values
 // taken in that order (a column without attribute is passed over, a missing value is empty). The names
@@ -59,5 +62,82 @@ private:
 
 // Where a read stopped, for the user: "Row 3 of <element>: <reason>", rows counted from 1.
 std::string DescribeStop(const ReadStop& stop, const std::string& element);
+
+namespace detail {
+
+// A name as pugixml hands it (ending in a zero byte) or as a view.
+inline bool SameName(const char* name, const std::string& expected) {
+    return std::strcmp(name, expected.c_str()) == 0;
+}
+inline bool SameName(std::string_view name, const std::string& expected) {
+    return name.size() == expected.size() && xml::SameBytes(name.data(), expected.data(), name.size());
+}
+
+} // namespace detail
+
+template <class Node, class Take>
+std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take) {
+    const std::size_t columns = schema.columns.size();
+    RowRecord record;
+    record.values.resize(columns);
+    // The attribute name of each column, none for a column without one or with a name no attribute can
+    // bear (a zero byte in it).
+    std::vector<std::optional<std::string>> names(columns);
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::string& attribute = schema.columns[c].attribute;
+        if (!attribute.empty() && attribute.find('\0') == std::string::npos) names[c] = attribute;
+    }
+    // Each row's attributes are read in one pass and matched to the columns by name, instead of a
+    // search by name per column; the first of two attributes of one name counts, as such a search
+    // would find it.
+    std::vector<char> found(columns);
+    const auto matches = [&](std::size_t c, const auto& name) {
+        return !found[c] && names[c] && detail::SameName(name, *names[c]);
+    };
+    for (Node node = parent.first_child(); node; node = node.next_sibling()) {
+        std::fill(record.values.begin(), record.values.end(), std::string_view());
+        record.read = 0;
+        std::optional<std::string> failure;
+        if (node.type() != pugi::node_element) {
+            failure = "it is not an element";
+        } else {
+            std::fill(found.begin(), found.end(), 0);
+            // A file as we write it holds the columns in order, so the column after the one matched
+            // last is tried first.
+            std::size_t next = 0;
+            for (auto a = node.first_attribute(); a; a = a.next_attribute()) {
+                const auto name = a.name();
+                std::size_t c = next;
+                if (c >= columns || !matches(c, name)) {
+                    for (c = 0; c < columns && !matches(c, name); ++c) {
+                    }
+                    if (c == columns) continue;
+                }
+                found[c] = 1;
+                record.values[c] = a.value();
+                next = c + 1;
+            }
+            for (const Column& column : schema.columns) {
+                if (!column.attribute.empty() && !found[record.read] && column.required) {
+                    failure = "the attribute \"" + column.attribute + "\" is missing";
+                    break;
+                }
+                ++record.read;
+            }
+            // Values of columns past a missing one are not part of the row read so far.
+            for (std::size_t c = record.read; c < columns; ++c)
+                record.values[c] = {};
+        }
+        try {
+            if (!take(record)) return std::nullopt;
+        } catch (const AppError& e) {
+            // The row's own values are judged in the order they were read, before what was missing.
+            failure = e.what();
+        }
+        if (failure) return ReadStop{record.position, *failure};
+        ++record.position;
+    }
+    return std::nullopt;
+}
 
 } // namespace zantor::grid

@@ -105,8 +105,8 @@ bool FlatDocument::Scan(const char* text, std::size_t size) {
             open.pop_back();
         } else {
             ++p;
-            Element element;
-            if (!scanName(element.name)) return false;
+            std::string_view name;
+            if (!scanName(name)) return false;
             if (elements_.size() >= kNone - 1) return false;
             const auto index = static_cast<std::uint32_t>(elements_.size());
             if (!open.empty()) {
@@ -117,6 +117,9 @@ bool FlatDocument::Scan(const char* text, std::size_t size) {
                     elements_[parent.lastChild].nextSibling = index;
                 parent.lastChild = index;
             }
+            // Built where it stays; nothing else is added to the elements until it is done.
+            Element& element = elements_.emplace_back();
+            element.name = name;
             element.firstAttribute = static_cast<std::uint32_t>(attributes_.size());
             bool empty = false;
             while (true) {
@@ -155,7 +158,6 @@ bool FlatDocument::Scan(const char* text, std::size_t size) {
                 attributes_.push_back(attribute);
             }
             element.attributeEnd = static_cast<std::uint32_t>(attributes_.size());
-            elements_.push_back(element);
             if (!empty) open.push_back({index, kNone});
         }
         // Only whitespace stands between elements; text of any other kind is left to the full parser.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -235,7 +236,21 @@ ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(
     if (!std::filesystem::is_regular_file(path, ec)) return {ReadOutcome::NotFound, {}};
     FileBuffer buffer;
     if (ReadWhole(path, buffer)) {
-        FlatDocument flat;
+        // The scan's records are kept for the next read on the thread, as an editor reads its table at
+        // every showing: a table's records come to several times its file, and getting that memory
+        // anew each time costs more than the scan. A read inside a read gets its own.
+        thread_local FlatDocument kept;
+        thread_local bool keptInUse = false;
+        std::optional<FlatDocument> own;
+        FlatDocument& flat = keptInUse ? own.emplace() : kept;
+        const bool usesKept = &flat == &kept;
+        keptInUse = keptInUse || usesKept;
+        struct Release {
+            bool release;
+            ~Release() {
+                if (release) keptInUse = false;
+            }
+        } release{usesKept};
         if (flat.Scan(buffer.data, buffer.size)) return RunBody(path, flat.document_element(), flatBody);
         pugi::xml_document doc;
         if (const pugi::xml_parse_result result = buffer.ParseInto(doc); !result)
