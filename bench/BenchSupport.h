@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <span>
@@ -124,6 +125,11 @@ private:
 // unless --benchmark_repetitions says otherwise, the repetitions of all benchmarks interleaved in random
 // order, so a measure and its baseline meet the same load of a shared disk.
 inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> ratios) {
+    // Freed memory stays with the process, as in a program that has been running a while: otherwise
+    // glibc's moving thresholds decide, by the order the benchmarks happened to run in, whether a
+    // measure or its baseline gets its large blocks from the kernel anew at every repetition.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     std::string repetitions = "--benchmark_repetitions=15";
     std::string interleaved = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> arguments(argv, argv + argc);

@@ -91,6 +91,10 @@ std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take)
     // search by name per column; the first of two attributes of one name counts, as such a search
     // would find it.
     std::vector<char> found(columns);
+    // Whether a row lacking the column's attribute fails.
+    std::vector<char> mustHave(columns);
+    for (std::size_t c = 0; c < columns; ++c)
+        mustHave[c] = !schema.columns[c].attribute.empty() && schema.columns[c].required;
     const auto matches = [&](std::size_t c, const auto& name) {
         return !found[c] && names[c] && detail::SameName(name, *names[c]);
     };
@@ -117,13 +121,10 @@ std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take)
                 record.values[c] = a.value();
                 next = c + 1;
             }
-            for (const Column& column : schema.columns) {
-                if (!column.attribute.empty() && !found[record.read] && column.required) {
-                    failure = "the attribute \"" + column.attribute + "\" is missing";
-                    break;
-                }
+            while (record.read < columns && (found[record.read] || !mustHave[record.read]))
                 ++record.read;
-            }
+            if (record.read < columns)
+                failure = "the attribute \"" + schema.columns[record.read].attribute + "\" is missing";
             // Values of columns past a missing one are not part of the row read so far.
             for (std::size_t c = record.read; c < columns; ++c)
                 record.values[c] = {};
