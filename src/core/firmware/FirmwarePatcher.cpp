@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace zantor {
 
@@ -47,12 +48,22 @@ struct TemplatePass {
     std::size_t uncountable = 0;
 };
 
-// Which of the banks that take part holds the address; 0 for none.
-int BankHolding(std::uint32_t address, const std::array<bool, kFirmwareBankCount>& banks) {
-    for (int bank = 1; bank <= kFirmwareBankCount; ++bank)
-        if (banks[bank - 1] && BankRangeOf(bank).Contains(address)) return bank;
-    return 0;
-}
+// The ranges of the banks that take part, each with its number, worked out once per walk.
+struct TakingPart {
+    std::array<std::pair<BankRange, int>, kFirmwareBankCount> ranges{};
+    int count = 0;
+
+    explicit TakingPart(const std::array<bool, kFirmwareBankCount>& banks) {
+        for (int bank = 1; bank <= kFirmwareBankCount; ++bank)
+            if (banks[bank - 1]) ranges[count++] = {BankRangeOf(bank), bank};
+    }
+    // Which of them holds the address; 0 for none.
+    int BankHolding(std::uint32_t address) const {
+        for (int i = 0; i < count; ++i)
+            if (ranges[i].first.Contains(address)) return ranges[i].second;
+        return 0;
+    }
+};
 
 // Walks the template once, line by line. The first record of a bank's range gives way to that
 // bank's records, later records of the range are dropped, a count record is written anew with the
@@ -60,6 +71,7 @@ int BankHolding(std::uint32_t address, const std::array<bool, kFirmwareBankCount
 // ended by CR LF are kept as runs of the template itself.
 TemplatePass PassOver(std::string_view text, const std::array<bool, kFirmwareBankCount>& banks) {
     TemplatePass pass;
+    const TakingPart takingPart(banks);
     std::size_t dataRecords = 0;
     std::size_t runStart = 0;
     auto endRun = [&](std::size_t end) {
@@ -85,7 +97,7 @@ TemplatePass PassOver(std::string_view text, const std::array<bool, kFirmwareBan
                 pass.failed = true;
                 return pass;
             }
-            if (int bank = BankHolding(*address, banks); bank != 0) {
+            if (int bank = takingPart.BankHolding(*address); bank != 0) {
                 endRun(start);
                 runStart = next;
                 kept = false;
@@ -153,7 +165,8 @@ FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
                                                    const std::array<bool, 5>& takesPart) {
     std::array<bool, kFirmwareBankCount> banks = takesPart;
     banks[0] = true;
-    return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks, nullptr, {});
+    return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks, nullptr,
+                 {});
 }
 
 FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
@@ -162,8 +175,8 @@ FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
                                                    const FirmwareWriter& write) {
     std::array<bool, kFirmwareBankCount> banks = takesPart;
     banks[0] = true;
-    return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks,
-                 &bankBytes, write);
+    return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks, &bankBytes,
+                 write);
 }
 
 // Each bank that takes part is a stage, in bank order: its checks, then its result. The first

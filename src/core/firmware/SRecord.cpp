@@ -109,16 +109,4 @@ std::string RenderCountRecord(std::size_t count) {
     return out;
 }
 
-std::optional<std::uint32_t> DataRecordAddress(std::string_view line) {
-    std::size_t digits = line.substr(0, 2) == "S1" ? 4 : line.substr(0, 2) == "S2" ? 6 : 0;
-    if (digits == 0 || line.size() < 4 + digits) return std::nullopt;
-    std::uint32_t address = 0;
-    for (std::size_t i = 4; i < 4 + digits; ++i) {
-        int v = HexValue(line[i]);
-        if (v < 0) return std::nullopt;
-        address = address * 16 + static_cast<std::uint32_t>(v);
-    }
-    return address;
-}
-
 } // namespace zantor

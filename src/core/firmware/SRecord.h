@@ -41,7 +41,26 @@ inline constexpr std::size_t kMaxCountRecordValue = 0xFFFFFF;
 std::string RenderCountRecord(std::size_t count);
 
 // The start address of an S1 (4 digits) or S2 (6 digits) record; nullopt when the record is too
-// short or its address field is not hexadecimal.
-std::optional<std::uint32_t> DataRecordAddress(std::string_view line);
+// short or its address field is not hexadecimal. Inline: the template walk asks it of every line.
+inline std::optional<std::uint32_t> DataRecordAddress(std::string_view line) {
+    if (line.size() < 2 || line[0] != 'S' || (line[1] != '1' && line[1] != '2')) return std::nullopt;
+    const std::size_t digits = line[1] == '1' ? 4 : 6;
+    if (line.size() < 4 + digits) return std::nullopt;
+    std::uint32_t address = 0;
+    for (std::size_t i = 4; i < 4 + digits; ++i) {
+        const char c = line[i];
+        std::uint32_t v;
+        if (c >= '0' && c <= '9')
+            v = static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            v = static_cast<std::uint32_t>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            v = static_cast<std::uint32_t>(c - 'a' + 10);
+        else
+            return std::nullopt;
+        address = address * 16 + v;
+    }
+    return address;
+}
 
 } // namespace zantor
