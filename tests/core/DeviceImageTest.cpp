@@ -242,7 +242,8 @@ TEST(DeviceImage, RefusesBadInputWithTheUsersTextAndKeepsTheImage) {
     const std::vector<ErrorCase> cases = {
         {"no CanCanCobID.xml", a, "", 0,
          "Cannot open file \"@/CanCanCobID.xml\". No such file or directory\nA new project has no COB-ID "
-         "tables until they are saved once: open \"Set CobID Access\" and press OK, or run \"zantor-cli cobid "
+         "tables until they are saved once: open \"Set CobID Access\" and press OK, or run \"zantor-cli "
+         "cobid "
          "import\"."},
         {"CAN 2.0A original beyond 0x7FF", a, table({{"1", "", ""}, {"0x800", "", ""}}), 0,
          "Table Can0 to Can1. Error in row 3. The CobID '0x800' is outside 0x000 to 0x7FF"},
@@ -274,6 +275,14 @@ TEST(DeviceImage, RefusesBadInputWithTheUsersTextAndKeepsTheImage) {
          "Error in reading file \"@/CanCanCobID.xml\". The element Can1_to_Can0 is missing"},
         {"other root", a, "<Tables><Can0_to_Can1/><Can1_to_Can0/></Tables>", 0,
          "Error in reading file \"@/CanCanCobID.xml\". The element CanCanCobID is missing"},
+        {"a file edited by hand, with a comment, and a COB-ID beyond the range", a,
+         "<!-- by hand -->\n<CanCanCobID>\n  <Can0_to_Can1><row Orig_CobID='1' Mod_CobID=''/>\n"
+         "  <row Orig_CobID=\"0x800\" Mod_CobID=\"\" Desc=\"\"/></Can0_to_Can1><Can1_to_Can0/></CanCanCobID>",
+         0, "Table Can0 to Can1. Error in row 3. The CobID '0x800' is outside 0x000 to 0x7FF"},
+        {"a file edited by hand, missing its direction", a, "<?xml version=\"1.0\"?><CanCanCobID/>", 0,
+         "Error in reading file \"@/CanCanCobID.xml\". The element Can0_to_Can1 is missing"},
+        {"a file that is not well-formed", a, "<CanCanCobID><Can0_to_Can1></CanCanCobID>", 0,
+         "Error in reading file \"@/CanCanCobID.xml\". Start-end tags mismatch at byte 29"},
         {"settings text not an integer", "<ParametriGenerali><Boud0>fast</Boud0></ParametriGenerali>",
          table({}), 0,
          "'fast' is not a valid integer value\nError in reading file \"@/pargen.xml\". The setting Boud0"},

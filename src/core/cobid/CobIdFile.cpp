@@ -30,26 +30,44 @@ pugi::xml_node FindDirection(const pugi::xml_document& doc, Direction direction)
     return node;
 }
 
-void ForEachRow(const std::filesystem::path& file, pugi::xml_node direction,
+template <class Node> Node FindDirectionUnder(Node root, Direction direction) {
+    if (std::string_view(root.name()) != kCobIdRoot)
+        throw AppError(std::string("The element ") + kCobIdRoot + " is missing");
+    const Node node = root.child(DirectionName(direction));
+    if (!node) throw AppError(std::string("The element ") + DirectionName(direction) + " is missing");
+    return node;
+}
+
+template pugi::xml_node FindDirectionUnder(pugi::xml_node, Direction);
+template xml::FlatNode FindDirectionUnder(xml::FlatNode, Direction);
+
+template <class Node>
+void ForEachRow(const std::filesystem::path& file, Node direction,
                 const std::function<bool(CobIdPair&& row)>& take) {
     static const grid::Schema schema = CobIdSchema();
     // The caller's own failures pass through unchanged; only a row the file lacks is a read error.
     std::exception_ptr refused;
-    std::optional<grid::ReadStop> stop = grid::ReadRows(direction, schema, [&](const grid::RowRecord& row) {
-        if (!row.Complete()) return true;
-        try {
-            return take(CobIdPair{std::string(row.values[0]), std::string(row.values[1]),
-                                  std::string(row.values[2])});
-        } catch (...) {
-            refused = std::current_exception();
-            return false;
-        }
-    });
+    std::optional<grid::ReadStop> stop =
+        grid::ReadRows(direction, schema, [&](const grid::RowRecord& row) -> bool {
+            if (!row.Complete()) return true;
+            try {
+                return take(CobIdPair{std::string(row.values[0]), std::string(row.values[1]),
+                                      std::string(row.values[2])});
+            } catch (...) {
+                refused = std::current_exception();
+                return false;
+            }
+        });
     if (refused) std::rethrow_exception(refused);
     if (stop)
         throw AppError(std::string(xml::kNullToString) + "\n" +
-                       xml::ReadingError(file, grid::DescribeStop(*stop, direction.name())));
+                       xml::ReadingError(file, grid::DescribeStop(*stop, std::string(direction.name()))));
 }
+
+template void ForEachRow(const std::filesystem::path&, pugi::xml_node,
+                         const std::function<bool(CobIdPair&&)>&);
+template void ForEachRow(const std::filesystem::path&, xml::FlatNode,
+                         const std::function<bool(CobIdPair&&)>&);
 
 DirectionTable ReadDirectionTable(const std::filesystem::path& file, Direction direction) {
     pugi::xml_document doc;

@@ -45,8 +45,14 @@ pugi::xml_node FindDirection(const pugi::xml_document& doc, Direction direction)
 // Visits the rows of a direction element of file by position, in document order, until take returns
 // false. A row without Orig_CobID or Mod_CobID throws the null-conversion error, with a second line
 // naming the file and the row, after the rows before it were taken; a missing Desc reads as empty.
-void ForEachRow(const std::filesystem::path& file, pugi::xml_node direction,
+// Node is pugi::xml_node or xml::FlatNode.
+template <class Node>
+void ForEachRow(const std::filesystem::path& file, Node direction,
                 const std::function<bool(CobIdPair&& row)>& take);
+
+// The direction element under a file's root element, pugixml's or the quick scan's. Throws AppError when
+// the root is not CanCanCobID or the direction is missing, in FindDirection's words.
+template <class Node> Node FindDirectionUnder(Node root, Direction direction);
 
 // Every row of one direction of the file; throws AppError on any read failure.
 DirectionTable ReadDirectionTable(const std::filesystem::path& file, Direction direction);

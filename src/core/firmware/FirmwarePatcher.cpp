@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileContents.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -54,11 +55,19 @@ struct TakingPart {
     int count = 0;
 
     explicit TakingPart(const std::array<bool, kFirmwareBankCount>& banks) {
-        for (int bank = 1; bank <= kFirmwareBankCount; ++bank)
-            if (banks[bank - 1]) ranges[count++] = {BankRangeOf(bank), bank};
+        for (int bank = 1; bank <= kFirmwareBankCount; ++bank) {
+            if (!banks[bank - 1]) continue;
+            const BankRange range = BankRangeOf(bank);
+            ranges[count++] = {range, bank};
+            lowest = std::min(lowest, range.first);
+            highest = std::max(highest, range.last);
+        }
     }
+    std::uint32_t lowest = UINT32_MAX, highest = 0;
     // Which of them holds the address; 0 for none.
     int BankHolding(std::uint32_t address) const {
+        // Most records of a firmware lie outside every bank.
+        if (count == 0 || address < lowest || address > highest) return 0;
         for (int i = 0; i < count; ++i)
             if (ranges[i].first.Contains(address)) return ranges[i].second;
         return 0;

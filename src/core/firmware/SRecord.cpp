@@ -12,19 +12,6 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// Value of each character as a hexadecimal digit, -1 for any other character.
-constexpr std::array<signed char, 256> kHexValues = [] {
-    std::array<signed char, 256> values{};
-    values.fill(-1);
-    for (int c = '0'; c <= '9'; ++c)
-        values[c] = static_cast<signed char>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) {
-        values[c] = static_cast<signed char>(c - 'A' + 10);
-        values[c - 'A' + 'a'] = static_cast<signed char>(c - 'A' + 10);
-    }
-    return values;
-}();
-
 int HexValue(char c) {
     return kHexValues[static_cast<unsigned char>(c)];
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,26 +41,35 @@ inline constexpr std::size_t kMaxCountRecordValue = 0xFFFFFF;
 // count fits in 16 bits, S6 otherwise. Throws std::out_of_range above kMaxCountRecordValue.
 std::string RenderCountRecord(std::size_t count);
 
+// Value of each character as a hexadecimal digit, -1 for any other character.
+inline constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        values[c] = static_cast<signed char>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) {
+        values[c] = static_cast<signed char>(c - 'A' + 10);
+        values[c - 'A' + 'a'] = static_cast<signed char>(c - 'A' + 10);
+    }
+    return values;
+}();
+
 // The start address of an S1 (4 digits) or S2 (6 digits) record; nullopt when the record is too
 // short or its address field is not hexadecimal. Inline: the template walk asks it of every line.
 inline std::optional<std::uint32_t> DataRecordAddress(std::string_view line) {
     if (line.size() < 2 || line[0] != 'S' || (line[1] != '1' && line[1] != '2')) return std::nullopt;
-    const std::size_t digits = line[1] == '1' ? 4 : 6;
-    if (line.size() < 4 + digits) return std::nullopt;
-    std::uint32_t address = 0;
-    for (std::size_t i = 4; i < 4 + digits; ++i) {
-        const char c = line[i];
-        std::uint32_t v;
-        if (c >= '0' && c <= '9')
-            v = static_cast<std::uint32_t>(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            v = static_cast<std::uint32_t>(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f')
-            v = static_cast<std::uint32_t>(c - 'a' + 10);
-        else
-            return std::nullopt;
-        address = address * 16 + v;
-    }
+    const bool s2 = line[1] == '2';
+    if (line.size() < (s2 ? 10u : 8u)) return std::nullopt;
+    int bad = 0; // a character that is no digit leaves its sign here
+    const auto digit = [&](std::size_t i) {
+        const int v = kHexValues[static_cast<unsigned char>(line[i])];
+        bad |= v;
+        return static_cast<std::uint32_t>(v & 0xF);
+    };
+    // Spelled out digit by digit: the walk reads one address per line of a firmware.
+    std::uint32_t address = digit(4) << 12 | digit(5) << 8 | digit(6) << 4 | digit(7);
+    if (s2) address = address << 8 | digit(8) << 4 | digit(9);
+    if (bad < 0) return std::nullopt;
     return address;
 }
 

@@ -92,21 +92,6 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Devi
     const int digits = type == NetworkType::Can20A ? 3 : 8;
     const std::string range = HexId(0, digits) + " to " + HexId(Traits(type).highestId, digits);
 
-    pugi::xml_document doc;
-    try {
-        xml::Load(doc, cobIdFile);
-    } catch (const AppError& e) {
-        std::error_code ec;
-        if (!std::filesystem::exists(cobIdFile, ec)) throw AppError(e.what() + std::string("\n") + kNoCobIdFileHint);
-        throw;
-    }
-    pugi::xml_node node;
-    try {
-        node = FindDirection(doc, direction);
-    } catch (const AppError& e) {
-        throw AppError(xml::ReadingError(cobIdFile, e.what()));
-    }
-
     std::vector<IdPair> pairs;
     std::size_t position = 0;
     auto identifier = [&](const std::string& text, const char* attribute) {
@@ -121,7 +106,7 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Devi
         throw AppError(FormatMessage("%s. Error in row %s. The CobID '%s' is outside %s",
                                      {device.tableName(), std::to_string(position + 2), text, range}));
     };
-    ForEachRow(cobIdFile, node, [&](CobIdPair&& row) {
+    const auto take = [&](CobIdPair&& row) {
         if (!row.original.empty()) {
             IdPair pair;
             pair.original = identifier(row.original, "Orig_CobID");
@@ -130,7 +115,38 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Devi
         }
         ++position;
         return true;
+    };
+    // The file is scanned quickly when it has the shape the program writes; a failure inside is kept
+    // as it was raised, to be thrown once the read is over.
+    std::exception_ptr failure;
+    const xml::ReadResult read = xml::ReadFileQuickly(cobIdFile, [&](auto root) {
+        try {
+            decltype(root) node;
+            try {
+                node = FindDirectionUnder(root, direction);
+            } catch (const AppError& e) {
+                throw AppError(xml::ReadingError(cobIdFile, e.what()));
+            }
+            ForEachRow(cobIdFile, node, take);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     });
+    if (failure) std::rethrow_exception(failure);
+    if (read.outcome == xml::ReadOutcome::NotFound) {
+        // Read as before, for its own message, and the hint when the file is missing indeed.
+        pugi::xml_document doc;
+        try {
+            xml::Load(doc, cobIdFile);
+        } catch (const AppError& e) {
+            std::error_code ec;
+            if (!std::filesystem::exists(cobIdFile, ec))
+                throw AppError(e.what() + std::string("\n") + kNoCobIdFileHint);
+            throw;
+        }
+        throw AppError(xml::ReadingError(cobIdFile, "it is not a file"));
+    }
+    if (read.outcome == xml::ReadOutcome::Failed) throw AppError(read.detail);
     return pairs;
 }
 
