@@ -70,7 +70,8 @@ PatcherValues FirmwareValues(const fs::path& project, const fs::path& templateFi
 }
 
 int Firmware(const fs::path& project, const fs::path& templateFile, const std::array<bool, 5>& banks) {
-    return Report(FirmwarePatcher().BuildFirmwareFile(FirmwareValues(project, templateFile), banks), templateFile);
+    return Report(FirmwarePatcher().BuildFirmwareFile(FirmwareValues(project, templateFile), banks),
+                  templateFile);
 }
 
 int Update(const fs::path& project, const fs::path& templateFile, Device device) {

@@ -160,7 +160,8 @@ void AddCheckCommands(CLI::App& app, int& exitCode) {
     diff->add_option("DIR_B", options->after, "the project after")->required()->check(CLI::ExistingDirectory);
     diff->add_flag("--json", options->json, "print one JSON document (see the README)");
     diff->callback([options, &exitCode] {
-        RunWithJsonError(options->json, "diff", [&] { exitCode = Diff(options->before, options->after, options->json); });
+        RunWithJsonError(options->json, "diff",
+                         [&] { exitCode = Diff(options->before, options->after, options->json); });
     });
 }
 

@@ -151,8 +151,8 @@ Json ImageJson(const std::string& file, const ImageFile& image) {
     return document;
 }
 
-int Verify(const std::string& file, const ImageFile& image, const std::filesystem::path& project, Device device,
-           bool json) {
+int Verify(const std::string& file, const ImageFile& image, const std::filesystem::path& project,
+           Device device, bool json) {
     const layout::ProjectFiles files{project};
     BankSet expected;
     BuildDeviceImage(expected, files.pargen(), files.cobid(), device);

@@ -42,11 +42,12 @@ void AddProjectCommands(CLI::App& app, int& exitCode) {
     std::string tables;
     for (const canopen::TableKind* kind : canopen::TablesInDefaultFileOrder())
         tables += std::string(tables.empty() ? "" : ", ") + kind->fileName;
-    command->footer(std::string("The new project holds ") + layout::kPargen +
-                    " (the communication settings), the CANopen tables " + tables + " (empty) and the " +
-                    layout::kBinFolder + " folder. It has no " + layout::kCobId +
-                    " until its COB-ID tables are saved once (the COB-ID editor's OK, or \"zantor-cli cobid "
-                    "import\"): until then build and update stop, and check and diff take both tables as empty.");
+    command->footer(
+        std::string("The new project holds ") + layout::kPargen +
+        " (the communication settings), the CANopen tables " + tables + " (empty) and the " +
+        layout::kBinFolder + " folder. It has no " + layout::kCobId +
+        " until its COB-ID tables are saved once (the COB-ID editor's OK, or \"zantor-cli cobid "
+        "import\"): until then build and update stop, and check and diff take both tables as empty.");
     command->callback([options, command, &exitCode] {
         Workspace workspace;
         StderrPorts ports;

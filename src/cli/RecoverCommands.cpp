@@ -23,9 +23,10 @@ struct Options {
 void AddRecoverCommands(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
-        "recover", "Create the project NAME in DIR as new does, its settings and COB-ID tables read from the "
-                   "images of its devices (bank1.bin or a firmware file), so that building it again gives the "
-                   "same banks 1 and 2. Says what the images cannot tell.");
+        "recover",
+        "Create the project NAME in DIR as new does, its settings and COB-ID tables read from the "
+        "images of its devices (bank1.bin or a firmware file), so that building it again gives the "
+        "same banks 1 and 2. Says what the images cannot tell.");
     command
         ->add_option("--projects", options->projects,
                      "the folder that holds the projects; by default PROJECTS of the data folder")
@@ -33,8 +34,10 @@ void AddRecoverCommands(CLI::App& app, int& exitCode) {
     command->add_option("NAME", options->name, "the new project's name")->required();
     for (Device device : kDevices) {
         const std::string n = std::to_string(device.number());
-        command->add_option("--device" + n, options->images[device.number()],
-                            "the image or firmware of Device " + n + " (its table " + DirectionName(device.direction()) + ")")
+        command
+            ->add_option("--device" + n, options->images[device.number()],
+                         "the image or firmware of Device " + n + " (its table " +
+                             DirectionName(device.direction()) + ")")
             ->type_name("FILE");
     }
     command->callback([options, command, &exitCode] {
@@ -43,7 +46,8 @@ void AddRecoverCommands(CLI::App& app, int& exitCode) {
         // Everything is read before the project is made, so a refused image leaves no project behind.
         std::array<std::optional<DeviceImageFile>, 2> images;
         for (std::size_t d = 0; d < 2; ++d)
-            if (!options->images[d].empty()) images[d] = {options->images[d], ReadImageFile(options->images[d])};
+            if (!options->images[d].empty())
+                images[d] = {options->images[d], ReadImageFile(options->images[d])};
         const RecoveredProject project = RecoverProject(images);
 
         Workspace workspace;
