@@ -22,14 +22,6 @@ grid::Schema CobIdSchema() {
     return schema;
 }
 
-pugi::xml_node FindDirection(const pugi::xml_document& doc, Direction direction) {
-    pugi::xml_node root = doc.child(kCobIdRoot);
-    if (!root) throw AppError(std::string("The element ") + kCobIdRoot + " is missing");
-    pugi::xml_node node = root.child(DirectionName(direction));
-    if (!node) throw AppError(std::string("The element ") + DirectionName(direction) + " is missing");
-    return node;
-}
-
 template <class Node> Node FindDirectionUnder(Node root, Direction direction) {
     if (std::string_view(root.name()) != kCobIdRoot)
         throw AppError(std::string("The element ") + kCobIdRoot + " is missing");
@@ -40,6 +32,11 @@ template <class Node> Node FindDirectionUnder(Node root, Direction direction) {
 
 template pugi::xml_node FindDirectionUnder(pugi::xml_node, Direction);
 template xml::FlatNode FindDirectionUnder(xml::FlatNode, Direction);
+
+pugi::xml_node FindDirection(const pugi::xml_document& doc, Direction direction) {
+    // A well-formed document has one root element, so the root is the only element it could be.
+    return FindDirectionUnder(doc.document_element(), direction);
+}
 
 template <class Node>
 void ForEachRow(const std::filesystem::path& file, Node direction,

@@ -51,7 +51,7 @@ void ForEachRow(const std::filesystem::path& file, Node direction,
                 const std::function<bool(CobIdPair&& row)>& take);
 
 // The direction element under a file's root element, pugixml's or the quick scan's. Throws AppError when
-// the root is not CanCanCobID or the direction is missing, in FindDirection's words.
+// the root is not CanCanCobID or the direction is missing.
 template <class Node> Node FindDirectionUnder(Node root, Direction direction);
 
 // Every row of one direction of the file; throws AppError on any read failure.
