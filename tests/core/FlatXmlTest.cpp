@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 namespace zantor::xml {
 namespace {
@@ -79,16 +80,18 @@ TEST(FlatXml, FindsAChildByName) {
     EXPECT_FALSE(root.child("b").first_child());
 }
 
-// A file the scan hands over reads as before: every error is pugixml's, naming the file.
+// A file of the plain shape is read by the scan; any other is read or refused by pugixml as before,
+// every error pugixml's, naming the file.
 TEST(FlatXml, AFileTheScanHandsOverIsReadOrRefusedByPugixml) {
     test::TempDir dir;
     struct Case {
         const char* what;
         const char* text;
         const char* error; // nullptr: read, the root named "t"
+        bool scanned = false;
     };
     const Case cases[] = {
-        {"a plain file", "<t a=\"1\"/>", nullptr},
+        {"a plain file", "<t a=\"1\"/>", nullptr, true},
         {"a declaration and a comment", "<?xml version=\"1.0\"?><!-- c --><t a=\"1\"/>", nullptr},
         {"mismatched tags", "<t><a></b></t>", "Start-end tags mismatch at byte 8"},
         {"no root", "   ", "No document element found at byte 3"},
@@ -96,11 +99,16 @@ TEST(FlatXml, AFileTheScanHandsOverIsReadOrRefusedByPugixml) {
     for (const Case& c : cases) {
         test::WriteText(dir / "t.xml", c.text);
         std::string read;
-        const auto body = [&](auto root) { read = std::string(root.name()); };
+        bool scanned = false;
+        const auto body = [&](auto root) {
+            read = std::string(root.name());
+            scanned = std::is_same_v<decltype(root), FlatNode>;
+        };
         const ReadResult result = ReadFileQuickly(dir / "t.xml", body);
         if (!c.error) {
             EXPECT_EQ(result.outcome, ReadOutcome::Read) << c.what << ": " << result.detail;
             EXPECT_EQ(read, "t") << c.what;
+            EXPECT_EQ(scanned, c.scanned) << c.what;
         } else {
             EXPECT_EQ(result.outcome, ReadOutcome::Failed) << c.what;
             EXPECT_EQ(result.detail, ReadingError(dir / "t.xml", c.error)) << c.what;
