@@ -1,12 +1,15 @@
 // The device update on a template of 1 MiB of data (2.5 MB of S2 text) with all five bank ranges in
 // it, each figure a ratio to a baseline measured in the same run, the two alternating so both see
 // the same load on the shared disk:
-//   BM_FirmwareStep   the firmware step against copying the template and flushing the copy and its
-//                     folder;
-//   BM_UpdateDevice   the whole update of one device (2000-pair CAN 2.0B table) against that copy;
-//   BM_CliUpdateVsCp  zantor-cli update against cp of the template and sync of the copy and its
-//                     folder, all as processes;
-//   BM_CliVsSrecCat   zantor-cli firmware against srec_cat doing the same patch, both as processes.
+//   BM_FirmwareStep       the firmware step against copying the template and flushing the copy and its
+//                         folder;
+//   BM_UpdateDevice       the whole update of one device (2000-pair CAN 2.0B table) after an edit of its
+//                         table, as a user works, against that copy;
+//   BM_UpdateNewTemplate  the same update with another template each time, so every byte of the new
+//                         firmware differs from the file it replaces, against that copy;
+//   BM_CliUpdateVsCp      zantor-cli update after an edit of the table against cp of the template and
+//                         sync of the copy and its folder, all as processes;
+//   BM_CliVsSrecCat       zantor-cli firmware against srec_cat doing the same patch, both as processes.
 #include "cobid/CobIdFile.h"
 #include "firmware/FirmwarePatcher.h"
 #include "image/DeviceUpdate.h"
@@ -14,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -58,19 +62,32 @@ struct Project {
         std::ofstream(project / "pargen.xml")
             << "<ParametriGenerali><Boud0>5</Boud0><Boud1>5</Boud1><Type>1</Type><Positive>0</Positive>"
                "<Baud_Dip_C0>0</Baud_Dip_C0><Baud_Dip_C1>0</Baud_Dip_C1></ParametriGenerali>";
+        fs::create_directories(root / "tables");
         std::mt19937 random(7);
-        DirectionTable table;
-        for (int i = 0; i < 2000; ++i)
-            table.push_back({"0x" + std::to_string(10000000 + random() % 9000000),
-                             std::to_string(random() % 0x1FFFFFFF), "pair " + std::to_string(i)});
-        WriteCobIdFile(project / "CanCanCobID.xml", table, table);
-        // 1 MiB of code from 0x370000 upward, so the five bank ranges lie inside.
-        std::string text = "S00F00004B53343039313352542020204B\r\n";
-        for (std::uint32_t address = 0x370000; address < 0x470000; address += 32)
-            text += Record(address, random);
-        text += "S9030000FC\r\n";
-        std::ofstream(templateFile, std::ios::binary) << text;
+        for (std::size_t k = 0; k < tables.size(); ++k) {
+            DirectionTable table;
+            for (int i = 0; i < 2000; ++i)
+                table.push_back({"0x" + std::to_string(10000000 + random() % 9000000),
+                                 std::to_string(random() % 0x1FFFFFFF), "pair " + std::to_string(i)});
+            tables[k] = root / "tables" / ("CanCanCobID-" + std::to_string(k) + ".xml");
+            WriteCobIdFile(tables[k], table, table);
+        }
+        fs::copy_file(tables[0], project / "CanCanCobID.xml");
+        for (std::size_t k = 0; k < templates.size(); ++k) {
+            // 1 MiB of code from 0x370000 upward, so the five bank ranges lie inside.
+            std::string text = "S00F00004B53343039313352542020204B\r\n";
+            for (std::uint32_t address = 0x370000; address < 0x470000; address += 32)
+                text += Record(address, random);
+            text += "S9030000FC\r\n";
+            templates[k] =
+                k == 0 ? templateFile : root / "MASTER" / ("KS40913RT-" + std::to_string(k) + ".sx");
+            std::ofstream(templates[k], std::ios::binary) << text;
+        }
     }
+    // Three tables and three templates taken in turn, so each update differs from the one before and
+    // from the one before that, whose files the hidden twins hold.
+    std::array<fs::path, 3> tables, templates;
+    std::size_t edit = 0;
     ~Project() {
         if (std::getenv("KEEP")) return;
         std::error_code ec;
@@ -109,13 +126,35 @@ void FirmwareOnce() {
         std::abort();
 }
 
-void UpdateOnce() {
+// One update of device 0 with the next table, or with the next template.
+void Update(bool nextTable, bool nextTemplate) {
     Project& p = Shared();
+    ++p.edit;
+    PatcherValues values = Values();
+    if (nextTemplate) values.templateFile = p.templates[p.edit % p.templates.size()];
+    const fs::path table = nextTable ? p.tables[p.edit % p.tables.size()] : p.project / "CanCanCobID.xml";
     BankSet set;
-    if (!UpdateDevice(set, p.project / "pargen.xml", p.project / "CanCanCobID.xml", Values(),
-                      BanksTakingPart(ProductVariant), Device::Zero())
+    if (!UpdateDevice(set, p.project / "pargen.xml", table, values, BanksTakingPart(ProductVariant),
+                      Device::Zero())
              .Complete())
         std::abort();
+}
+
+void UpdateOnce() {
+    Update(true, false);
+}
+
+void UpdateWithNewTemplate() {
+    Update(false, true);
+}
+
+// The project's table as the user left it after an edit: the next of the three, on the disk.
+void EditTable() {
+    Project& p = Shared();
+    ++p.edit;
+    const fs::path target = p.project / "CanCanCobID.xml";
+    fs::copy_file(p.tables[p.edit % p.tables.size()], target, fs::copy_options::overwrite_existing);
+    Flush(target, O_WRONLY);
 }
 
 double CpuSeconds() {
@@ -232,6 +271,19 @@ void BM_UpdateDevice(benchmark::State& state) {
     state.counters["template_MiB"] = fs::file_size(Shared().templateFile) / 1048576.0;
 }
 
+void BM_UpdateNewTemplate(benchmark::State& state) {
+    UpdateWithNewTemplate();
+    UpdateWithNewTemplate();
+    Cost copy, update;
+    for (auto _ : state) {
+        copy += Measure(CopyAndFlush);
+        update += Measure(UpdateWithNewTemplate);
+    }
+    SetRatios(state, "x_copy", update, copy);
+    state.counters["copy_ms"] = copy.wall * 1e3 / state.iterations();
+    state.counters["update_ms"] = update.wall * 1e3 / state.iterations();
+}
+
 // The two commands a script would run, each a process, so the start of zantor-cli counts too.
 void BM_CliUpdateVsCp(benchmark::State& state) {
     UpdateOnce();
@@ -250,6 +302,7 @@ void BM_CliUpdateVsCp(benchmark::State& state) {
         copied += Measure([&] {
             if (RunProcess(cp) == 0) RunProcess(sync);
         });
+        EditTable();
         cli += Measure([&] { RunProcess(update); });
     }
     SetRatios(state, "x_cp", cli, copied);
@@ -286,6 +339,7 @@ void BM_CliVsSrecCat(benchmark::State& state) {
 
 BENCHMARK(BM_FirmwareStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateNewTemplate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliUpdateVsCp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliVsSrecCat)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

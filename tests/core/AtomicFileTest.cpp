@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zantor {
 namespace {
@@ -148,7 +154,8 @@ TEST(WriteFilesAtomic, ATwinThatIsNotAPlainFileOfItsOwnIsLeftAlone) {
         const char* name;
         std::function<void(const fs::path& twin, const fs::path& other)> make;
     } const cases[] = {
-        {"symbolic link", [](const fs::path& twin, const fs::path& other) { fs::create_symlink(other, twin); }},
+        {"symbolic link",
+         [](const fs::path& twin, const fs::path& other) { fs::create_symlink(other, twin); }},
         {"second name of another file",
          [](const fs::path& twin, const fs::path& other) { fs::create_hard_link(other, twin); }},
         {"folder", [](const fs::path& twin, const fs::path&) { fs::create_directories(twin / "inside"); }},
@@ -165,6 +172,113 @@ TEST(WriteFilesAtomic, ATwinThatIsNotAPlainFileOfItsOwnIsLeftAlone) {
         EXPECT_EQ(test::ReadText(dir / "other"), "someone else's");
         EXPECT_FALSE(fs::is_symlink(target));
     }
+}
+
+// Bytes that differ from page to page, so a page written in the wrong place shows.
+std::string Pages(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>('A' + random() % 26);
+    return bytes;
+}
+
+// Writes bytes through the twin, given as runs cut at the positions given.
+void WriteRunsByExchange(const fs::path& target, const std::string& bytes,
+                         const std::vector<std::size_t>& cuts) {
+    std::vector<std::string_view> runs;
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        runs.push_back(std::string_view(bytes).substr(from, cut - from));
+        from = cut;
+    }
+    runs.push_back(std::string_view(bytes).substr(from));
+    const FileRuns file{target, runs};
+    WriteFilesAtomic(std::span<const FileRuns>(&file, 1), Replace::Exchange);
+}
+
+// The twin is rewritten only where it differs from the new content; whatever it held, the target ends
+// up with exactly the new bytes.
+TEST(WriteFilesAtomic, AnExchangeOverATwinThatHoldsOtherBytesGivesExactlyTheNewOnes) {
+    const std::string older = Pages(5 * 4096 + 100, 1);
+    auto changed = [&](std::size_t at, std::size_t length) {
+        std::string bytes = older;
+        for (std::size_t i = at; i < at + length; ++i)
+            bytes[i] = static_cast<char>(bytes[i] + 1);
+        return bytes;
+    };
+    const std::string other = Pages(60 * 4096, 2);
+    struct Case {
+        const char* name;
+        std::string twin, next;
+        std::vector<std::size_t> cuts;
+        bool evicted = false; // the twin is no longer in the page cache
+    } const cases[] = {
+        {"unchanged", older, older, {1, 4095, 4097, 9000}},
+        {"one byte in the third page", older, changed(8200, 1), {8190, 8201}},
+        {"a change across two pages", older, changed(4090, 10), {4096}},
+        {"the last, partial page changed", older, changed(older.size() - 1, 1), {}},
+        {"longer by part of a page", older, older + Pages(5000, 3), {older.size()}},
+        {"shorter", older, older.substr(0, 6000), {3000}},
+        {"empty", older, "", {}},
+        {"every page other, then the same", other, Pages(50 * 4096, 4) + other.substr(50 * 4096), {}},
+        {"not in memory", older, changed(12000, 1), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path target = dir / "New_T.sx";
+        WriteByExchange(target, c.twin);
+        WriteByExchange(target, "between");
+        ASSERT_EQ(test::ReadText(TwinOf(target)), c.twin);
+        if (c.evicted) {
+            const int fd = ::open(TwinOf(target).c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+        WriteRunsByExchange(target, c.next, c.cuts);
+        EXPECT_TRUE(test::ReadText(target) == c.next) << "the target does not hold the new bytes";
+        EXPECT_EQ(test::ReadText(TwinOf(target)), "between");
+    }
+}
+
+// Bytes this process has handed to write calls so far; nullopt where the system does not count them.
+std::optional<std::uint64_t> BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    for (std::string name; io >> name;) {
+        std::uint64_t value = 0;
+        if (!(io >> value)) break;
+        if (name == "wchar:") return value;
+    }
+    return std::nullopt;
+}
+
+TEST(WriteFilesAtomic, AnExchangeWritesOnlyThePagesThatChangedAndStillDatesTheFile) {
+    if (!BytesWritten()) GTEST_SKIP() << "the system does not count the bytes a process writes";
+    test::TempDir dir;
+    const fs::path target = dir / "New_T.sx";
+    const std::string older = Pages(64 * 4096, 5);
+    std::string next = older;
+    next[10 * 4096 + 5] = '!';
+    WriteByExchange(target, older);
+    WriteByExchange(target, "between");
+
+    const std::uint64_t before = *BytesWritten();
+    WriteByExchange(target, next);
+    EXPECT_EQ(*BytesWritten() - before, 4096u) << "one page changed";
+    EXPECT_TRUE(test::ReadText(target) == next);
+
+    // Written again unchanged: nothing is written, but the file is dated now, as after any write.
+    WriteByExchange(target, "between");
+    const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, TwinOf(target).c_str(), long_ago, 0), 0);
+    const std::uint64_t again = *BytesWritten();
+    WriteByExchange(target, next);
+    EXPECT_EQ(*BytesWritten() - again, 0u);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_GT(info.st_mtim.tv_sec, 1000000000);
 }
 
 TEST(WriteFilesAtomic, AnExchangeRefusesAWriteProtectedTargetAndLeavesItAndItsTwin) {

@@ -257,15 +257,16 @@ TEST(InterruptedWrite, AWriteThatFailsPartWayLeavesTheOldFile) {
         Project p;
         writer.save(p, 1);
         const std::vector<std::string> newer = Contents(p, writer);
+        // Twice, so that a file rewritten in place where it changed has nothing of the new content left
+        // beside it either, and the new content must be written.
+        writer.save(p, 0);
         writer.save(p, 0);
         const std::vector<std::string> older = Contents(p, writer);
-        // No file may grow beyond half the new content: every write of it fails part way (EFBIG).
-        std::size_t smallest = newer[0].size();
-        for (const std::string& content : newer)
-            smallest = std::min(smallest, content.size());
+        // No byte may be written past the first of a file: every write fails part way (EFBIG), also one
+        // that rewrites a file in place only where it changed.
         const int ended = InChild([&] {
             ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{smallest / 2, smallest / 2};
+            const rlimit limit{1, 1};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
             std::string text;
             try {

@@ -8,8 +8,8 @@
 #include "xmlfile/XmlFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <numeric>
 
 namespace zantor {
 
@@ -172,16 +172,19 @@ void BuildDirectTable(BankSet& set, const std::vector<IdPair>& pairs, Device dev
 }
 
 std::size_t BuildPairList(BankSet& set, const std::vector<IdPair>& pairs) {
-    std::vector<std::size_t> order(pairs.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return pairs[a].original < pairs[b].original; });
+    // Ascending by original, equal originals in file order: each original sorted with its position
+    // below it, so a plain sort of numbers gives the stable order.
+    std::vector<std::uint64_t> order(pairs.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        order[k] = std::uint64_t{pairs[k].original} << 32 | k;
+    std::sort(order.begin(), order.end());
     // Only the lowest originals fit; the rest are dropped, as the device has room for no more.
     const std::size_t count = std::min(order.size(), kMaxPairs);
     BankImage& bank1 = set.banks[0];
     for (std::size_t k = 0; k < count; ++k) {
-        Put32(bank1, 8 * k, pairs[order[k]].original);
-        Put32(bank1, 8 * k + 4, pairs[order[k]].modified);
+        const IdPair& pair = pairs[order[k] & 0xFFFFFFFFu];
+        Put32(bank1, 8 * k, pair.original);
+        Put32(bank1, 8 * k + 4, pair.modified);
     }
     return count;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -55,6 +56,96 @@ int WriteAll(int fd, std::span<const std::string_view> runs) {
         }
         batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(done));
     }
+    return 0;
+}
+
+// The runs as one sequence of bytes, read from its start onward.
+class RunCursor {
+public:
+    explicit RunCursor(std::span<const std::string_view> runs) : runs_(runs) {}
+
+    // Hands each piece of the bytes [from, from + length) to take, in order; from never goes back.
+    template <typename Take> void Slices(std::size_t from, std::size_t length, Take take) {
+        while (run_ < runs_.size() && start_ + runs_[run_].size() <= from)
+            start_ += runs_[run_++].size();
+        std::size_t start = start_;
+        for (std::size_t r = run_; length > 0 && r < runs_.size(); start += runs_[r++].size()) {
+            const std::size_t offset = from - start;
+            const std::size_t n = std::min(runs_[r].size() - offset, length);
+            if (n == 0) continue;
+            take(runs_[r].substr(offset, n));
+            from += n;
+            length -= n;
+        }
+    }
+
+private:
+    std::span<const std::string_view> runs_;
+    std::size_t run_ = 0;
+    std::size_t start_ = 0; // where runs_[run_] begins
+};
+
+// Writes the runs over a file of oldSize bytes from its start, leaving out every page whose bytes the
+// file holds already: a device's files mostly change in a few places, and an unchanged page then costs
+// neither a write nor a trip to the disk. Only pages the page cache holds are compared; reading one
+// from the disk would cost more than writing it. A file that differs page after page from its start
+// (another template, say) is written whole without comparing the rest. Returns the errno of a failure.
+int WriteChanged(int fd, off_t oldSize, std::span<const std::string_view> runs) {
+    constexpr std::size_t kPage = 4096;
+    constexpr std::size_t kBlock = 64 * kPage;
+    // Pages that differ one after the other before any is found the same.
+    constexpr std::size_t kGiveUp = 32;
+    std::size_t total = 0;
+    for (std::string_view run : runs)
+        total += run.size();
+    std::size_t comparable = std::min(total, static_cast<std::size_t>(std::max<off_t>(oldSize, 0)));
+    auto old = std::make_unique_for_overwrite<char[]>(std::min(comparable, kBlock));
+    RunCursor compared(runs), written(runs);
+    bool wrote = false;
+    std::size_t samePages = 0, differingPages = 0;
+    // The changed bytes not yet written: [dirtyFrom, dirtyTo).
+    std::size_t dirtyFrom = 0, dirtyTo = 0;
+    auto writeDirty = [&]() -> int {
+        if (dirtyTo == dirtyFrom) return 0;
+        std::vector<std::string_view> slices;
+        written.Slices(dirtyFrom, dirtyTo - dirtyFrom, [&](std::string_view s) { slices.push_back(s); });
+        if (::lseek(fd, static_cast<off_t>(dirtyFrom), SEEK_SET) < 0) return errno;
+        wrote = true;
+        dirtyFrom = dirtyTo;
+        return WriteAll(fd, slices);
+    };
+    for (std::size_t block = 0; block < total; block += kBlock) {
+        const std::size_t blockEnd = std::min(block + kBlock, total);
+        // What the page cache holds of the block, without waiting for the disk.
+        std::size_t held = 0;
+        if (block < comparable) {
+            iovec into{old.get(), std::min(kBlock, comparable - block)};
+            const ssize_t n = ::preadv2(fd, &into, 1, static_cast<off_t>(block), RWF_NOWAIT);
+            held = n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        for (std::size_t page = block; page < blockEnd; page += kPage) {
+            const std::size_t pageEnd = std::min(page + kPage, blockEnd);
+            bool same = pageEnd - block <= held;
+            if (same) {
+                const char* at = old.get() + (page - block);
+                compared.Slices(page, pageEnd - page, [&](std::string_view s) {
+                    same = same && std::memcmp(at, s.data(), s.size()) == 0;
+                    at += s.size();
+                });
+                ++(same ? samePages : differingPages);
+                if (samePages == 0 && differingPages == kGiveUp) comparable = 0;
+            }
+            if (same) continue;
+            if (dirtyTo != page) {
+                if (int err = writeDirty(); err != 0) return err;
+                dirtyFrom = page;
+            }
+            dirtyTo = pageEnd;
+        }
+    }
+    if (int err = writeDirty(); err != 0) return err;
+    // A file written again unchanged still shows the time of this write.
+    if (!wrote && ::futimens(fd, nullptr) != 0) return errno;
     return 0;
 }
 
@@ -125,7 +216,7 @@ int WriteTwin(const std::filesystem::path& target, std::span<const std::string_v
     if (::access(temp.target.c_str(), W_OK) != 0 || (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return EACCES;
     temp.path = TwinOf(temp.target);
-    const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(temp.path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return kNoTwin;
     struct stat twin {};
     if (::fstat(fd, &twin) != 0 || !S_ISREG(twin.st_mode) || twin.st_nlink != 1) {
@@ -139,10 +230,10 @@ int WriteTwin(const std::filesystem::path& target, std::span<const std::string_v
     };
     if (::geteuid() == 0) (void)::fchown(fd, existing.st_uid, existing.st_gid);
     if (::fchmod(fd, existing.st_mode & 07777) != 0) return fail(errno);
-    if (int err = WriteAll(fd, runs); err != 0) return fail(err);
     off_t size = 0;
     for (std::string_view run : runs)
         size += static_cast<off_t>(run.size());
+    if (int err = WriteChanged(fd, twin.st_size, runs); err != 0) return fail(err);
     // Only a shorter content frees blocks; the same length, as a device's files mostly keep, frees none.
     if (twin.st_size > size && ::ftruncate(fd, size) != 0) return fail(errno);
     temp.fd = fd;
@@ -244,23 +335,27 @@ std::filesystem::path TwinOf(const std::filesystem::path& target) {
 void WriteFilesAtomic(std::span<const FileRuns> files, Replace replace) {
     std::vector<TempFile> temps(files.size());
     std::vector<int> errors(files.size(), 0);
-    // Each file is written and flushed on a thread of its own, so the disk waits overlap; this one
-    // takes the first file.
-    auto writeOne = [&](std::size_t i) {
-        int err = replace == Replace::Exchange ? WriteTwin(files[i].target, files[i].runs, temps[i]) : kNoTwin;
-        if (err == kNoTwin) {
-            temps[i] = TempFile{};
-            std::random_device rd;
-            err = WriteTemp(files[i].target, files[i].runs, rd, temps[i]);
-        }
-        errors[i] = err != 0 ? err : Flush(temps[i]);
-    };
+    // The files are written one after the other, which takes the processor, and then flushed side by
+    // side, each on a thread of its own, which takes waiting for the disk: the waits overlap.
     {
+        std::random_device rd;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            int err =
+                replace == Replace::Exchange ? WriteTwin(files[i].target, files[i].runs, temps[i]) : kNoTwin;
+            if (err == kNoTwin) {
+                temps[i] = TempFile{};
+                err = WriteTemp(files[i].target, files[i].runs, rd, temps[i]);
+            }
+            errors[i] = err;
+        }
+        auto flushOne = [&](std::size_t i) {
+            if (errors[i] == 0) errors[i] = Flush(temps[i]);
+        };
         std::vector<std::jthread> others;
         others.reserve(files.size());
         for (std::size_t i = 1; i < files.size(); ++i)
-            others.emplace_back(writeOne, i);
-        if (!files.empty()) writeOne(0);
+            others.emplace_back(flushOne, i);
+        if (!files.empty()) flushOne(0);
     }
     // Every file is written and flushed before the first rename, so a failure up to there leaves
     // every target as it was.

@@ -36,7 +36,8 @@ enum class Replace {
     // Each is written over a hidden twin beside its target, ".<name>.twin", which is then exchanged
     // with the target in one step, so the twin holds the old content until the next write. Rewriting
     // a file that exists allocates no inode and frees no block, which on a disk that discards freed
-    // blocks at once is most of a save's cost. For files written again and again (a device's
+    // blocks at once is most of a save's cost; and only the pages of the twin that differ from the new
+    // content are written, so a file that changed in a few places costs a few pages. For files written again and again (a device's
     // generated files): the twin takes as much room again, and a reader that keeps the old file
     // open sees it change at the next write. A target that does not exist yet, a twin that is not
     // a plain file of its own (a link, a folder, a file with another name too) and a file system
@@ -44,7 +45,7 @@ enum class Replace {
     Exchange,
 };
 
-// Writes a set of files as one: each is written whole beside its target and flushed, the files side by
+// Writes a set of files as one: each is written whole beside its target, then all are flushed side by
 // side on threads of their own (so the set costs about one wait for the disk), and only then are they
 // renamed over their targets; then each folder is flushed once. A failure while writing or flushing a
 // file leaves every target as it was and throws the AppError of the first failing file in the set.
