@@ -21,7 +21,8 @@ using test::ReadText;
 using test::WriteText;
 
 const fs::path kFixtures = ZANTOR_FIXTURES;
-const char* const kDeviceFiles[] = {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c"};
+const char* const kDeviceFiles[] = {"bank1.bin", "bank2.bin", "bank3.bin",
+                                    "bank4.bin", "bank5.bin", "bankg.c"};
 
 TEST(UpdateDevice, WritesTheDeviceFilesAndFirmwareOrWhatTheStepsBeforeTheStopWrote) {
     struct Case {
@@ -36,15 +37,23 @@ TEST(UpdateDevice, WritesTheDeviceFilesAndFirmwareOrWhatTheStepsBeforeTheStopWro
     const Case cases[] = {
         {"complete", {}, true, golden, "", ""},
         {"template without end record",
-         [](const test::TempDir& d) { WriteText(d / "T.sx", "S0030000FC\r\n"); },
-         true,
-         std::nullopt,
-         "has no S9 end record",
-         ""},
+         [](const test::TempDir& d) { WriteText(d / "T.sx", "S0030000FC\r\n"); }, true, std::nullopt,
+         "has no S9 end record", ""},
         {"no template", [](const test::TempDir& d) { fs::remove(d / "T.sx"); }, true, std::nullopt,
          "File *.Sx Not Found,Abort Procedure", ""},
-        {"no bin folder", [](const test::TempDir& d) { fs::remove_all(d / "P/bin"); }, false, std::nullopt, "",
-         "bin/bank1.bin"},
+        {"no bin folder", [](const test::TempDir& d) { fs::remove_all(d / "P/bin"); }, false, std::nullopt,
+         "", "bin/bank1.bin"},
+        // The device's files and the firmware go to the disk at different times, but are put in place
+        // only all together.
+        {"firmware write-protected",
+         [](const test::TempDir& d) { fs::permissions(d / "P/New_T.sx", fs::perms::owner_read); }, false,
+         std::nullopt, "", "P/New_T.sx"},
+        {"a bank file write-protected",
+         [](const test::TempDir& d) {
+             WriteText(d / "P/bin/bank3.bin", "old");
+             fs::permissions(d / "P/bin/bank3.bin", fs::perms::owner_read);
+         },
+         false, std::nullopt, "", "bin/bank3.bin"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +80,8 @@ TEST(UpdateDevice, WritesTheDeviceFilesAndFirmwareOrWhatTheStepsBeforeTheStopWro
         EXPECT_EQ(outcome.stopped, !c.stopMessage.empty());
         EXPECT_NE(outcome.message.find(c.stopMessage), std::string::npos) << outcome.message;
         for (const char* name : kDeviceFiles)
-            EXPECT_EQ(fs::exists(dir / "P/bin" / name) && ReadText(dir / "P/bin" / name) == ReadText(project / name),
+            EXPECT_EQ(fs::exists(dir / "P/bin" / name) &&
+                          ReadText(dir / "P/bin" / name) == ReadText(project / name),
                       c.deviceFilesWritten)
                 << name;
         EXPECT_TRUE(ReadText(dir / "P/New_T.sx") == c.firmware.value_or("earlier"));

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 
 #include <exception>
+#include <latch>
 #include <thread>
 
 namespace zantor {
@@ -19,6 +20,13 @@ struct DeviceFiles {
     std::vector<FileBytes> files;
     std::string source;
 };
+
+void StageAll(StagedFiles& staged, const std::vector<FileBytes>& files) {
+    std::vector<FileRuns> runs;
+    for (const FileBytes& file : files)
+        runs.push_back({file.target, std::span<const std::string_view>(&file.bytes, 1)});
+    staged.Stage(runs);
+}
 
 void Render(const BankSet& set, const std::filesystem::path& binFolder, DeviceFiles& out) {
     out.files = BankFiles(set, binFolder);
@@ -42,10 +50,13 @@ FirmwareOutcome UpdateDevice(BankSet& set, const std::filesystem::path& pargenFi
                              const std::filesystem::path& cobIdFile, const PatcherValues& firmware,
                              const std::array<bool, 5>& takesPart, Device device) {
     // The image is built on a thread of its own while the patcher walks the template, which needs no
-    // bank until its end.
+    // bank until its end. Its files then go to the disk while the patcher writes the firmware; all of
+    // them are put in place together at the end.
     DeviceFiles deviceFiles;
     BankBytes banks;
     std::exception_ptr buildFailure;
+    std::latch banksReady(1);
+    StagedFiles staged(kDeviceFiles);
     std::jthread builder([&] {
         try {
             BuildDeviceImage(set, pargenFile, cobIdFile, device);
@@ -55,22 +66,34 @@ FirmwareOutcome UpdateDevice(BankSet& set, const std::filesystem::path& pargenFi
         } catch (...) {
             buildFailure = std::current_exception();
         }
+        banksReady.count_down();
+        if (buildFailure) return;
+        try {
+            StageAll(staged, deviceFiles.files);
+        } catch (...) {
+            buildFailure = std::current_exception();
+        }
     });
     // A failure of the build comes first, as it did when the build ran before the patcher.
     auto built = [&]() -> const BankBytes& {
-        if (builder.joinable()) builder.join();
+        banksReady.wait();
         if (buildFailure) std::rethrow_exception(buildFailure);
         return banks;
+    };
+    auto buildStaged = [&] {
+        if (builder.joinable()) builder.join();
+        if (buildFailure) std::rethrow_exception(buildFailure);
     };
 
     bool written = false;
     auto writeAll = [&](const std::filesystem::path& output, std::span<const std::string_view> runs) {
         written = true;
-        std::vector<FileRuns> files;
-        for (const FileBytes& file : deviceFiles.files)
-            files.push_back({file.target, std::span<const std::string_view>(&file.bytes, 1)});
-        files.push_back({output, runs});
-        WriteFilesAtomic(files, kDeviceFiles);
+        StagedFiles newFirmware(kDeviceFiles);
+        const FileRuns file{output, runs};
+        newFirmware.Stage(std::span<const FileRuns>(&file, 1));
+        buildStaged();
+        staged.Take(std::move(newFirmware));
+        staged.Commit();
     };
     FirmwareOutcome outcome;
     std::exception_ptr patchFailure;
@@ -79,9 +102,9 @@ FirmwareOutcome UpdateDevice(BankSet& set, const std::filesystem::path& pargenFi
     } catch (...) {
         patchFailure = std::current_exception();
     }
-    built();
+    buildStaged();
     // When the patcher stopped or failed, the device's files are still written, as by the build alone.
-    if (!written) WriteFilesAtomic(deviceFiles.files, kDeviceFiles);
+    if (!written) staged.Commit();
     if (patchFailure) std::rethrow_exception(patchFailure);
     return outcome;
 }

@@ -92,7 +92,7 @@ private:
 // (another template, say) is written whole without comparing the rest. Returns the errno of a failure.
 int WriteChanged(int fd, off_t oldSize, std::span<const std::string_view> runs) {
     constexpr std::size_t kPage = 4096;
-    constexpr std::size_t kBlock = 64 * kPage;
+    constexpr std::size_t kBlock = 8 * kPage;
     // Pages that differ one after the other before any is found the same.
     constexpr std::size_t kGiveUp = 32;
     std::size_t total = 0;
@@ -333,44 +333,79 @@ std::filesystem::path TwinOf(const std::filesystem::path& target) {
 }
 
 void WriteFilesAtomic(std::span<const FileRuns> files, Replace replace) {
-    std::vector<TempFile> temps(files.size());
-    std::vector<int> errors(files.size(), 0);
+    StagedFiles set(replace);
+    set.Stage(files);
+    set.Commit();
+}
+
+struct StagedFiles::File {
+    std::filesystem::path target; // as the caller named it, for the messages
+    TempFile temp;
+    int error = 0;
+};
+
+StagedFiles::StagedFiles(Replace replace) : replace_(replace) {}
+
+StagedFiles::~StagedFiles() {
+    for (const File& file : files_)
+        if (file.error == 0) ::unlink(file.temp.path.c_str());
+}
+
+void StagedFiles::Stage(std::span<const FileRuns> files) {
+    const std::size_t first = files_.size();
+    files_.resize(first + files.size());
+    const std::span<File> staged(files_.data() + first, files.size());
     // The files are written one after the other, which takes the processor, and then flushed side by
     // side, each on a thread of its own, which takes waiting for the disk: the waits overlap.
-    {
-        std::random_device rd;
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            int err =
-                replace == Replace::Exchange ? WriteTwin(files[i].target, files[i].runs, temps[i]) : kNoTwin;
-            if (err == kNoTwin) {
-                temps[i] = TempFile{};
-                err = WriteTemp(files[i].target, files[i].runs, rd, temps[i]);
-            }
-            errors[i] = err;
+    std::random_device rd;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        File& file = staged[i];
+        file.target = files[i].target;
+        int err =
+            replace_ == Replace::Exchange ? WriteTwin(files[i].target, files[i].runs, file.temp) : kNoTwin;
+        if (err == kNoTwin) {
+            file.temp = TempFile{};
+            err = WriteTemp(files[i].target, files[i].runs, rd, file.temp);
         }
-        auto flushOne = [&](std::size_t i) {
-            if (errors[i] == 0) errors[i] = Flush(temps[i]);
-        };
-        std::vector<std::jthread> others;
-        others.reserve(files.size());
-        for (std::size_t i = 1; i < files.size(); ++i)
-            others.emplace_back(flushOne, i);
-        if (!files.empty()) flushOne(0);
+        file.error = err;
     }
+    auto flushOne = [&](std::size_t i) {
+        if (staged[i].error == 0) staged[i].error = Flush(staged[i].temp);
+    };
+    std::vector<std::jthread> others;
+    others.reserve(files.size());
+    for (std::size_t i = 1; i < files.size(); ++i)
+        others.emplace_back(flushOne, i);
+    if (!files.empty()) flushOne(0);
+}
+
+void StagedFiles::Take(StagedFiles&& other) {
+    files_.insert(files_.end(), std::make_move_iterator(other.files_.begin()),
+                  std::make_move_iterator(other.files_.end()));
+    other.files_.clear();
+}
+
+void StagedFiles::Commit() {
+    std::vector<File> files = std::move(files_);
+    files_.clear();
     // Every file is written and flushed before the first rename, so a failure up to there leaves
     // every target as it was.
-    if (auto failed = std::find_if(errors.begin(), errors.end(), [](int err) { return err != 0; });
-        failed != errors.end()) {
-        for (std::size_t i = 0; i < files.size(); ++i)
-            if (errors[i] == 0) ::unlink(temps[i].path.c_str());
-        ThrowCannotCreate(files[static_cast<std::size_t>(failed - errors.begin())].target, *failed);
+    if (auto failed =
+            std::find_if(files.begin(), files.end(), [](const File& file) { return file.error != 0; });
+        failed != files.end()) {
+        for (const File& file : files)
+            if (file.error == 0) ::unlink(file.temp.path.c_str());
+        ThrowCannotCreate(failed->target, failed->error);
     }
+    std::vector<TempFile> temps;
+    temps.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (int err = Rename(temps[i]); err != 0) {
+        if (int err = Rename(files[i].temp); err != 0) {
             for (std::size_t later = i + 1; later < files.size(); ++later)
-                ::unlink(temps[later].path.c_str());
+                ::unlink(files[later].temp.path.c_str());
             ThrowCannotCreate(files[i].target, err);
         }
+        temps.push_back(files[i].temp);
     }
     FlushFolders(temps);
 }

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zantor {
 
@@ -37,7 +38,8 @@ enum class Replace {
     // with the target in one step, so the twin holds the old content until the next write. Rewriting
     // a file that exists allocates no inode and frees no block, which on a disk that discards freed
     // blocks at once is most of a save's cost; and only the pages of the twin that differ from the new
-    // content are written, so a file that changed in a few places costs a few pages. For files written again and again (a device's
+    // content are written, so a file that changed in a few places costs a few pages. For files written again
+    // and again (a device's
     // generated files): the twin takes as much room again, and a reader that keeps the old file
     // open sees it change at the next write. A target that does not exist yet, a twin that is not
     // a plain file of its own (a link, a folder, a file with another name too) and a file system
@@ -53,6 +55,34 @@ void WriteFilesAtomic(std::span<const FileBytes> files, Replace replace = Replac
 
 // The same for files given as runs, as WriteRunsAtomic takes them.
 void WriteFilesAtomic(std::span<const FileRuns> files, Replace replace = Replace::Rename);
+
+// Files written beside their targets and flushed, waiting to be put in place as one set. A set can be
+// staged in parts as their bytes are ready, so the disk is busy with the first part while the next is
+// still in the making; nothing is put in place before Commit. Files staged but never committed are
+// taken away again.
+class StagedFiles {
+public:
+    explicit StagedFiles(Replace replace = Replace::Rename);
+    ~StagedFiles();
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    // Writes each file beside its target, then flushes them side by side; returns once all of them are
+    // on the disk. A file that cannot be written or flushed is kept as a failure for Commit to report.
+    void Stage(std::span<const FileRuns> files);
+
+    // Adds the files of another set after these ones, as if they had been staged here.
+    void Take(StagedFiles&& other);
+
+    // Puts every staged file in place, in the order staged, then flushes each folder once. When a
+    // file failed, nothing is put in place and the AppError of the first failing file is thrown.
+    void Commit();
+
+private:
+    struct File;
+    Replace replace_;
+    std::vector<File> files_;
+};
 
 // The hidden twin of a file that Replace::Exchange writes: ".<name>.twin" beside it.
 std::filesystem::path TwinOf(const std::filesystem::path& target);
