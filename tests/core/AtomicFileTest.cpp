@@ -145,6 +145,10 @@ TEST(WriteFilesAtomic, AnExchangeSwapsInTheTwinAndKeepsTheOldContentThereUntilTh
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the first file is written again in place";
     EXPECT_EQ(EntriesIn(dir.path()), 2u);
+    // The twin takes the permission bits the target has now, not those it had when it was the target.
+    ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+    WriteByExchange(target, "fourth");
+    EXPECT_EQ(ModeOf(target), 0604u);
 }
 
 // A twin that could lead the write into another file is never written through: the target is then

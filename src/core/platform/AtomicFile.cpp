@@ -228,8 +228,11 @@ int WriteTwin(const std::filesystem::path& target, std::span<const std::string_v
         ::unlink(temp.path.c_str());
         return err;
     };
-    if (::geteuid() == 0) (void)::fchown(fd, existing.st_uid, existing.st_gid);
-    if (::fchmod(fd, existing.st_mode & 07777) != 0) return fail(errno);
+    // Only when they differ: a change of either makes the flush write the twin's inode too.
+    if ((twin.st_uid != existing.st_uid || twin.st_gid != existing.st_gid) && ::geteuid() == 0)
+        (void)::fchown(fd, existing.st_uid, existing.st_gid);
+    if ((twin.st_mode & 07777) != (existing.st_mode & 07777) && ::fchmod(fd, existing.st_mode & 07777) != 0)
+        return fail(errno);
     off_t size = 0;
     for (std::string_view run : runs)
         size += static_cast<off_t>(run.size());
