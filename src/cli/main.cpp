@@ -1,6 +1,9 @@
 #include "Commands.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <iostream>
+#include <string_view>
 
 int main(int argc, char** argv) {
     using namespace zantor::cli;
@@ -16,14 +19,29 @@ int main(int argc, char** argv) {
         "image differs, (check) warnings only, (diff) the projects differ. check exits 1 when it found "
         "errors.");
 
+    // The groups of subcommands, each with the names it adds. A run that names its command first
+    // builds that group alone, as building the options of every command is much of the program's
+    // start; help, the version and anything else build them all.
+    struct Group {
+        std::initializer_list<std::string_view> names;
+        void (*add)(CLI::App&, int&);
+    };
+    const Group groups[] = {
+        {{"build", "firmware", "update"}, AddBuildCommands},
+        {{"table"}, AddTableCommands},
+        {{"cobid"}, AddCobIdCommands},
+        {{"new"}, AddProjectCommands},
+        {{"inspect"}, AddInspectCommands},
+        {{"check", "diff"}, AddCheckCommands},
+        {{"recover"}, AddRecoverCommands},
+    };
+    const Group* named = nullptr;
+    for (const Group& group : groups)
+        if (argc > 1 && std::find(group.names.begin(), group.names.end(), argv[1]) != group.names.end())
+            named = &group;
     int exitCode = kFailed;
-    AddBuildCommands(app, exitCode);
-    AddTableCommands(app, exitCode);
-    AddCobIdCommands(app, exitCode);
-    AddProjectCommands(app, exitCode);
-    AddInspectCommands(app, exitCode);
-    AddCheckCommands(app, exitCode);
-    AddRecoverCommands(app, exitCode);
+    for (const Group& group : groups)
+        if (!named || named == &group) group.add(app, exitCode);
 
     try {
         auto known = [&](const std::string& name) {

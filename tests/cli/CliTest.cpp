@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace zantor::test;
 namespace fs = std::filesystem;
 
@@ -199,6 +201,21 @@ TEST(Cli, HelpAndVersion) {
     for (const char* word : {"build", "firmware", "update", "--version"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     EXPECT_EQ(RunCli(dir, "--version").out.rfind("zantor-cli ", 0), 0u);
+    // A run naming its command builds only that command's group: each command the help lists must
+    // still be found on its own.
+    std::istringstream lines(help.out.substr(help.out.find("Subcommands:")));
+    std::string line;
+    std::getline(lines, line);
+    int listed = 0;
+    while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+        const std::string command = line.substr(2, line.find(' ', 2) - 2);
+        SCOPED_TRACE(command);
+        const RunResult own = RunCli(dir, command + " --help");
+        EXPECT_EQ(own.exitCode, 0) << own.err;
+        EXPECT_NE(own.out.find("Usage: zantor-cli " + command), std::string::npos) << own.out;
+        ++listed;
+    }
+    EXPECT_GT(listed, 0) << "no command list in the help";
 }
 
 TEST(Cli, SampleProjectUpdatesBothDevices) {
