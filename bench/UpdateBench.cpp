@@ -1,6 +1,6 @@
 // The device update on a template of 1 MiB of data (2.5 MB of S2 text) with all five bank ranges in
-// it, each figure a ratio to a baseline measured in the same run, the two alternating so both see
-// the same load on the shared disk:
+// it, each figure a ratio of medians to a baseline measured in the same run, the two alternating so
+// both see the same load on the shared disk:
 //   BM_FirmwareStep       the firmware step against copying the template and flushing the copy and its
 //                         folder;
 //   BM_UpdateDevice       the whole update of one device (2000-pair CAN 2.0B table) after an edit of its
@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -24,10 +25,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -164,12 +167,21 @@ double CpuSeconds() {
 }
 
 // Wall and processor seconds of one run, the processor time of child processes included.
+// Wall time is compared by medians, as one stall of the shared disk would otherwise outweigh hundreds
+// of runs; processor time by sums.
 struct Cost {
     double wall = 0, cpu = 0;
+    std::vector<double> walls;
     Cost& operator+=(const Cost& other) {
         wall += other.wall;
         cpu += other.cpu;
+        walls.push_back(other.wall);
         return *this;
+    }
+    double MedianWall() const {
+        std::vector<double> sorted = walls;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
     }
 };
 
@@ -238,33 +250,42 @@ std::vector<std::string> SrecCatCommand() {
     return command;
 }
 
+// Lets the disk finish what an earlier benchmark left it (writeback, discards of freed blocks), so
+// each benchmark starts on a quiet disk whatever ran before it.
+void Settle() {
+    ::sync();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 void SetRatios(benchmark::State& state, const std::string& name, const Cost& subject, const Cost& baseline) {
-    state.counters[name] = subject.wall / baseline.wall;
+    state.counters[name] = subject.MedianWall() / baseline.MedianWall();
     state.counters[name + "_cpu"] = subject.cpu / baseline.cpu;
 }
 
 void BM_FirmwareStep(benchmark::State& state) {
     UpdateOnce();
     Cost copy, firmware;
+    Settle();
     for (auto _ : state) {
         copy += Measure(CopyAndFlush);
         firmware += Measure(FirmwareOnce);
     }
     SetRatios(state, "x_copy", firmware, copy);
-    state.counters["copy_ms"] = copy.wall * 1e3 / state.iterations();
-    state.counters["firmware_ms"] = firmware.wall * 1e3 / state.iterations();
+    state.counters["copy_ms"] = copy.MedianWall() * 1e3;
+    state.counters["firmware_ms"] = firmware.MedianWall() * 1e3;
 }
 
 void BM_UpdateDevice(benchmark::State& state) {
     UpdateOnce();
     Cost copy, update;
+    Settle();
     for (auto _ : state) {
         copy += Measure(CopyAndFlush);
         update += Measure(UpdateOnce);
     }
     SetRatios(state, "x_copy", update, copy);
-    state.counters["copy_ms"] = copy.wall * 1e3 / state.iterations();
-    state.counters["update_ms"] = update.wall * 1e3 / state.iterations();
+    state.counters["copy_ms"] = copy.MedianWall() * 1e3;
+    state.counters["update_ms"] = update.MedianWall() * 1e3;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = usage.ru_maxrss / 1024.0;
@@ -275,13 +296,14 @@ void BM_UpdateNewTemplate(benchmark::State& state) {
     UpdateWithNewTemplate();
     UpdateWithNewTemplate();
     Cost copy, update;
+    Settle();
     for (auto _ : state) {
         copy += Measure(CopyAndFlush);
         update += Measure(UpdateWithNewTemplate);
     }
     SetRatios(state, "x_copy", update, copy);
-    state.counters["copy_ms"] = copy.wall * 1e3 / state.iterations();
-    state.counters["update_ms"] = update.wall * 1e3 / state.iterations();
+    state.counters["copy_ms"] = copy.MedianWall() * 1e3;
+    state.counters["update_ms"] = update.MedianWall() * 1e3;
 }
 
 // The two commands a script would run, each a process, so the start of zantor-cli counts too.
@@ -298,6 +320,7 @@ void BM_CliUpdateVsCp(benchmark::State& state) {
         return;
     }
     Cost cli, copied;
+    Settle();
     for (auto _ : state) {
         copied += Measure([&] {
             if (RunProcess(cp) == 0) RunProcess(sync);
@@ -306,8 +329,8 @@ void BM_CliUpdateVsCp(benchmark::State& state) {
         cli += Measure([&] { RunProcess(update); });
     }
     SetRatios(state, "x_cp", cli, copied);
-    state.counters["cli_ms"] = cli.wall * 1e3 / state.iterations();
-    state.counters["cp_sync_ms"] = copied.wall * 1e3 / state.iterations();
+    state.counters["cli_ms"] = cli.MedianWall() * 1e3;
+    state.counters["cp_sync_ms"] = copied.MedianWall() * 1e3;
 }
 
 void BM_CliVsSrecCat(benchmark::State& state) {
@@ -325,14 +348,15 @@ void BM_CliVsSrecCat(benchmark::State& state) {
         return;
     }
     Cost cli, srecCat;
+    Settle();
     for (auto _ : state) {
         cli += Measure([] { RunProcess(CliCommand()); });
         srecCat += Measure([] { RunProcess(SrecCatCommand()); });
     }
     // How many times faster zantor-cli is.
     SetRatios(state, "srec_cat_x", srecCat, cli);
-    state.counters["cli_ms"] = cli.wall * 1e3 / state.iterations();
-    state.counters["srec_cat_ms"] = srecCat.wall * 1e3 / state.iterations();
+    state.counters["cli_ms"] = cli.MedianWall() * 1e3;
+    state.counters["srec_cat_ms"] = srecCat.MedianWall() * 1e3;
 }
 
 } // namespace
@@ -342,4 +366,12 @@ BENCHMARK(BM_UpdateDevice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateNewTemplate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliUpdateVsCp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliVsSrecCat)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (getenv("MALLOPT")) {
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

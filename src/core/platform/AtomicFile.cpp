@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -169,7 +170,7 @@ std::filesystem::path ReplacedFile(const std::filesystem::path& target) {
 // the permission bits and owner of the file it replaces, and a file without write permission is
 // refused as a plain write would be (also for a superuser, who could write it but was told not to).
 int WriteTemp(const std::filesystem::path& target, std::span<const std::string_view> runs,
-              std::random_device& rd, TempFile& temp) {
+              std::optional<std::random_device>& rd, TempFile& temp) {
     temp.target = ReplacedFile(target);
     struct stat existing {};
     const bool exists = ::stat(temp.target.c_str(), &existing) == 0;
@@ -182,7 +183,9 @@ int WriteTemp(const std::filesystem::path& target, std::span<const std::string_v
         std::string name = ".";
         name += temp.target.filename().string();
         name += ".tmp";
-        name += std::to_string(rd());
+        // Made on first use: a set written over twins needs none.
+        if (!rd) rd.emplace();
+        name += std::to_string((*rd)());
         temp.path = folder / name;
         temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (temp.fd < 0 && errno != EEXIST) break;
@@ -360,7 +363,7 @@ void StagedFiles::Stage(std::span<const FileRuns> files) {
     const std::span<File> staged(files_.data() + first, files.size());
     // The files are written one after the other, which takes the processor, and then flushed side by
     // side, each on a thread of its own, which takes waiting for the disk: the waits overlap.
-    std::random_device rd;
+    std::optional<std::random_device> rd;
     for (std::size_t i = 0; i < files.size(); ++i) {
         File& file = staged[i];
         file.target = files[i].target;
