@@ -25,7 +25,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <random>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -366,12 +365,4 @@ BENCHMARK(BM_UpdateDevice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateNewTemplate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliUpdateVsCp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliVsSrecCat)->Unit(benchmark::kMillisecond);
-int main(int argc, char** argv) {
-    if (getenv("MALLOPT")) {
-        mallopt(M_MMAP_THRESHOLD, 256 << 20);
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}
+BENCHMARK_MAIN();
