@@ -261,30 +261,27 @@ void SetRatios(benchmark::State& state, const std::string& name, const Cost& sub
     state.counters[name + "_cpu"] = subject.cpu / baseline.cpu;
 }
 
-void BM_FirmwareStep(benchmark::State& state) {
-    UpdateOnce();
-    Cost copy, firmware;
+// Runs step against copying the template, the two alternating, and sets the ratio and both medians.
+void AgainstCopy(benchmark::State& state, void (*step)(), const std::string& stepCounter) {
+    Cost copy, measured;
     Settle();
     for (auto _ : state) {
         copy += Measure(CopyAndFlush);
-        firmware += Measure(FirmwareOnce);
+        measured += Measure(step);
     }
-    SetRatios(state, "x_copy", firmware, copy);
+    SetRatios(state, "x_copy", measured, copy);
     state.counters["copy_ms"] = copy.MedianWall() * 1e3;
-    state.counters["firmware_ms"] = firmware.MedianWall() * 1e3;
+    state.counters[stepCounter] = measured.MedianWall() * 1e3;
+}
+
+void BM_FirmwareStep(benchmark::State& state) {
+    UpdateOnce();
+    AgainstCopy(state, FirmwareOnce, "firmware_ms");
 }
 
 void BM_UpdateDevice(benchmark::State& state) {
     UpdateOnce();
-    Cost copy, update;
-    Settle();
-    for (auto _ : state) {
-        copy += Measure(CopyAndFlush);
-        update += Measure(UpdateOnce);
-    }
-    SetRatios(state, "x_copy", update, copy);
-    state.counters["copy_ms"] = copy.MedianWall() * 1e3;
-    state.counters["update_ms"] = update.MedianWall() * 1e3;
+    AgainstCopy(state, UpdateOnce, "update_ms");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = usage.ru_maxrss / 1024.0;
@@ -294,15 +291,7 @@ void BM_UpdateDevice(benchmark::State& state) {
 void BM_UpdateNewTemplate(benchmark::State& state) {
     UpdateWithNewTemplate();
     UpdateWithNewTemplate();
-    Cost copy, update;
-    Settle();
-    for (auto _ : state) {
-        copy += Measure(CopyAndFlush);
-        update += Measure(UpdateWithNewTemplate);
-    }
-    SetRatios(state, "x_copy", update, copy);
-    state.counters["copy_ms"] = copy.MedianWall() * 1e3;
-    state.counters["update_ms"] = update.MedianWall() * 1e3;
+    AgainstCopy(state, UpdateWithNewTemplate, "update_ms");
 }
 
 // The two commands a script would run, each a process, so the start of zantor-cli counts too.
