@@ -10,9 +10,9 @@ namespace zantor {
 
 // Writes the bytes to a temporary file beside the target, flushes it, renames it over the target and
 // flushes the folder, so a failed write leaves the old file as it was and a finished one survives a
-// power cut. The new file keeps the permission
-// bits of the one it replaces; a target without write permission is refused; a symbolic link is
-// followed and the file it points to is replaced, the link staying as it was.
+// power cut. The new file keeps the permission bits of the one it replaces; a target without write
+// permission is refused; a symbolic link is followed and the file it points to is replaced, the link
+// staying as it was.
 // Throws AppError "Cannot create file "<path>". <reason>" on failure.
 void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
 
@@ -38,12 +38,11 @@ enum class Replace {
     // with the target in one step, so the twin holds the old content until the next write. Rewriting
     // a file that exists allocates no inode and frees no block, which on a disk that discards freed
     // blocks at once is most of a save's cost; and only the pages of the twin that differ from the new
-    // content are written, so a file that changed in a few places costs a few pages. For files written again
-    // and again (a device's
-    // generated files): the twin takes as much room again, and a reader that keeps the old file
-    // open sees it change at the next write. A target that does not exist yet, a twin that is not
-    // a plain file of its own (a link, a folder, a file with another name too) and a file system
-    // that cannot exchange two names fall back to the rename.
+    // content are written, so a file that changed in a few places costs a few pages. For files written
+    // again and again (a device's generated files): the twin takes as much room again, and a reader
+    // that keeps the old file open sees it change at the next write. A target that does not exist yet,
+    // a twin that is not a plain file of its own (a link, a folder, a file with another name too) and a
+    // file system that cannot exchange two names fall back to the rename.
     Exchange,
 };
 
@@ -59,7 +58,8 @@ void WriteFilesAtomic(std::span<const FileRuns> files, Replace replace = Replace
 // Files written beside their targets and flushed, waiting to be put in place as one set. A set can be
 // staged in parts as their bytes are ready, so the disk is busy with the first part while the next is
 // still in the making; nothing is put in place before Commit. Files staged but never committed are
-// taken away again.
+// taken away again. A set is used on one thread at a time; a part staged on another thread joins it
+// through Take.
 class StagedFiles {
 public:
     explicit StagedFiles(Replace replace = Replace::Rename);
