@@ -8,11 +8,14 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,23 +83,22 @@ std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take)
     const std::size_t columns = schema.columns.size();
     RowRecord record;
     record.values.resize(columns);
-    // The attribute name of each column, none for a column without one or with a name no attribute can
-    // bear (a zero byte in it).
-    std::vector<std::optional<std::string>> names(columns);
+    // Columns as bits of a word: those found in the row read last, those whose attribute a row must
+    // have, and those with a name an attribute can bear (none with a zero byte in it).
+    if (columns > 64) throw std::invalid_argument("a table of more than 64 columns");
+    std::uint64_t found = 0, mustHave = 0, named = 0;
+    std::vector<std::string> names(columns);
     for (std::size_t c = 0; c < columns; ++c) {
         const std::string& attribute = schema.columns[c].attribute;
-        if (!attribute.empty() && attribute.find('\0') == std::string::npos) names[c] = attribute;
+        names[c] = attribute;
+        if (!attribute.empty() && attribute.find('\0') == std::string::npos) named |= std::uint64_t{1} << c;
+        if (!attribute.empty() && schema.columns[c].required) mustHave |= std::uint64_t{1} << c;
     }
     // Each row's attributes are read in one pass and matched to the columns by name, instead of a
     // search by name per column; the first of two attributes of one name counts, as such a search
     // would find it.
-    std::vector<char> found(columns);
-    // Whether a row lacking the column's attribute fails.
-    std::vector<char> mustHave(columns);
-    for (std::size_t c = 0; c < columns; ++c)
-        mustHave[c] = !schema.columns[c].attribute.empty() && schema.columns[c].required;
     const auto matches = [&](std::size_t c, const auto& name) {
-        return !found[c] && names[c] && detail::SameName(name, *names[c]);
+        return ((named & ~found) >> c & 1) != 0 && detail::SameName(name, names[c]);
     };
     for (Node node = parent.first_child(); node; node = node.next_sibling()) {
         std::fill(record.values.begin(), record.values.end(), std::string_view());
@@ -105,7 +107,7 @@ std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take)
         if (node.type() != pugi::node_element) {
             failure = "it is not an element";
         } else {
-            std::fill(found.begin(), found.end(), 0);
+            found = 0;
             // A file as we write it holds the columns in order, so the column after the one matched
             // last is tried first.
             std::size_t next = 0;
@@ -117,12 +119,13 @@ std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take)
                     }
                     if (c == columns) continue;
                 }
-                found[c] = 1;
+                found |= std::uint64_t{1} << c;
                 record.values[c] = a.value();
                 next = c + 1;
             }
-            while (record.read < columns && (found[record.read] || !mustHave[record.read]))
-                ++record.read;
+            // The leading columns read: up to the first one the row must have and lacks.
+            const std::uint64_t missing = mustHave & ~found;
+            record.read = missing == 0 ? columns : static_cast<std::size_t>(std::countr_zero(missing));
             if (record.read < columns)
                 failure = "the attribute \"" + schema.columns[record.read].attribute + "\" is missing";
             // Values of columns past a missing one are not part of the row read so far.
