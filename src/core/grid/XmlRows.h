@@ -87,10 +87,8 @@ std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take)
     // have, and those with a name an attribute can bear (none with a zero byte in it).
     if (columns > 64) throw std::invalid_argument("a table of more than 64 columns");
     std::uint64_t found = 0, mustHave = 0, named = 0;
-    std::vector<std::string> names(columns);
     for (std::size_t c = 0; c < columns; ++c) {
         const std::string& attribute = schema.columns[c].attribute;
-        names[c] = attribute;
         if (!attribute.empty() && attribute.find('\0') == std::string::npos) named |= std::uint64_t{1} << c;
         if (!attribute.empty() && schema.columns[c].required) mustHave |= std::uint64_t{1} << c;
     }
@@ -98,7 +96,7 @@ std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take)
     // search by name per column; the first of two attributes of one name counts, as such a search
     // would find it.
     const auto matches = [&](std::size_t c, const auto& name) {
-        return ((named & ~found) >> c & 1) != 0 && detail::SameName(name, names[c]);
+        return ((named & ~found) >> c & 1) != 0 && detail::SameName(name, schema.columns[c].attribute);
     };
     for (Node node = parent.first_child(); node; node = node.next_sibling()) {
         std::fill(record.values.begin(), record.values.end(), std::string_view());

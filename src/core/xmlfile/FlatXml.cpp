@@ -11,8 +11,8 @@ enum : unsigned char {
     kSpace = 1,     // whitespace between markup
     kNameStart = 2, // may begin a name
     kName = 4,      // may stand in a name
-    kValueStop =
-        8, // ends the plain run of an attribute value: a quote, markup, an entity, a control character
+    // Ends the plain run of an attribute value: a quote, markup, an entity, a control character.
+    kValueStop = 8,
 };
 
 constexpr std::array<unsigned char, 256> MakeClasses() {

@@ -241,10 +241,10 @@ ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(
         // anew each time costs more than the scan. A read inside a read gets its own.
         thread_local FlatDocument kept;
         thread_local bool keptInUse = false;
+        const bool usesKept = !keptInUse;
         std::optional<FlatDocument> own;
-        FlatDocument& flat = keptInUse ? own.emplace() : kept;
-        const bool usesKept = &flat == &kept;
-        keptInUse = keptInUse || usesKept;
+        FlatDocument& flat = usesKept ? kept : own.emplace();
+        keptInUse = true;
         struct Release {
             bool release;
             ~Release() {
