@@ -150,15 +150,25 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Devi
     return pairs;
 }
 
+namespace {
+
+void CheckDirectIds(const std::vector<IdPair>& pairs) {
+    for (const IdPair& pair : pairs)
+        if (pair.original > Traits(NetworkType::Can20A).highestId)
+            throw AppError("CobID " + HexId(pair.original, 3) + " is outside 0x000 to 0x7FF");
+}
+
+} // namespace
+
 void BuildDirectTable(BankSet& set, const std::vector<IdPair>& pairs, Device device, bool positive) {
+    // Checked before the first write, so a refusal leaves the set as it was.
+    CheckDirectIds(pairs);
     set.idMap.fill(positive ? 0x00 : 0xFF);
     BankImage& bank1 = set.banks[0];
     // Each device marks its own half of the map.
     const std::size_t half = std::size_t(device.number()) * kIdMapHalf;
     for (const IdPair& pair : pairs) {
         const std::uint32_t id = pair.original;
-        if (id > Traits(NetworkType::Can20A).highestId)
-            throw AppError("CobID " + HexId(id, 3) + " is outside 0x000 to 0x7FF");
         std::uint8_t& bits = set.idMap[half + id / 8];
         const auto mask = static_cast<std::uint8_t>(1u << (id % 8));
         bits = positive ? (bits | mask) : (bits & ~mask);
@@ -191,13 +201,15 @@ std::size_t BuildPairList(BankSet& set, const std::vector<IdPair>& pairs) {
 
 void BuildDeviceImage(BankSet& set, const std::filesystem::path& pargenFile,
                       const std::filesystem::path& cobIdFile, Device device) {
-    // Built aside so that a failure leaves the caller's image whole.
-    BankSet image = set;
-    for (int n = 0; n < 4; ++n)
-        image.banks[n].fill(0xFF);
-
     const ImageSettings settings = ReadImageSettings(pargenFile);
     const std::vector<IdPair> pairs = ReadDevicePairs(cobIdFile, device, settings.type);
+    // Built in the caller's set, not aside and copied back (twice 80 KiB of fresh memory in a new
+    // process): what can still refuse the table is checked before the first write, so a failure
+    // leaves the set as it was all the same.
+    if (settings.type == NetworkType::Can20A) CheckDirectIds(pairs);
+    BankSet& image = set;
+    for (int n = 0; n < 4; ++n)
+        image.banks[n].fill(0xFF);
     BankImage& bank1 = image.banks[0];
     std::size_t count = 0;
     switch (settings.type) {
@@ -216,7 +228,6 @@ void BuildDeviceImage(BankSet& set, const std::filesystem::path& pargenFile,
     bank1[kPortSettingsOffset + 3] = settings.baudDip[device.number()] ? 1 : 0;
     if (settings.type == NetworkType::Can20B)
         Put16(bank1, kPairCountOffset, static_cast<std::uint32_t>(count));
-    set = image;
 }
 
 std::vector<FileBytes> BankFiles(const BankSet& set, const std::filesystem::path& binFolder) {
