@@ -13,6 +13,13 @@
 namespace zantor::xml {
 namespace {
 
+std::string Attributes(int count) {
+    std::string text = "<t";
+    for (int i = 0; i < count; ++i)
+        text += " a=\"" + std::to_string(i) + "\"";
+    return text + "/>";
+}
+
 // The quick scan takes a text only when pugixml reads it to the same tree; all else it hands over,
 // whether the text is well-formed or not.
 TEST(FlatXml, TakesOnlyWhatPugixmlReadsTheSameAndHandsOverTheRest) {
@@ -57,6 +64,15 @@ TEST(FlatXml, TakesOnlyWhatPugixmlReadsTheSameAndHandsOverTheRest) {
         {"nothing", "", false},
         {"only whitespace", " \n", false},
         {"an unclosed value", "<t a=\"1/>", false},
+        // Lengths beyond what a record holds: a value is kept aside, a name is handed over.
+        {"a value of 65535 bytes", "<t a=\"" + std::string(65535, 'v') + "\" b=\"1\"/>", true},
+        {"a value of 65535 bytes with an entity",
+         "<t a=\"" + std::string(65530, 'v') + "&amp;" + "\"><u b=\"&lt;\"/></t>", true},
+        {"a value of 65534 bytes", "<t a=\"" + std::string(65534, 'v') + "\"/>", true},
+        {"a name of 65535 bytes", "<" + std::string(65535, 'n') + "/>", false},
+        {"an attribute name of 65534 bytes", "<t " + std::string(65534, 'n') + "=\"1\"/>", true},
+        {"65534 attributes on one element", Attributes(65534), true},
+        {"65535 attributes on one element", Attributes(65535), false},
     };
     for (const Case& c : cases) {
         FlatDocument flat;

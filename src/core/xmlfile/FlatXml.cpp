@@ -63,7 +63,11 @@ FlatNode FlatNode::child(std::string_view name) const {
 bool FlatDocument::Scan(const char* text, std::size_t size) {
     elements_.clear();
     attributes_.clear();
+    side_.clear();
     decoded_.clear();
+    text_ = text;
+    // Offsets and lengths are held in 32 and 16 bits; anything larger is left to the full parser.
+    if (size >= kNone) return false;
     // A row of a table file takes some 60 bytes and three attributes.
     elements_.reserve(size / 48 + 1);
     attributes_.reserve(size / 16 + 1);
@@ -78,12 +82,14 @@ bool FlatDocument::Scan(const char* text, std::size_t size) {
             ++p;
         return p != start;
     };
-    const auto scanName = [&p](std::string_view& name) {
+    const auto scanName = [&p, text](std::uint32_t& name, std::uint16_t& length) {
         if (!Is(*p, kNameStart)) return false;
         const char* start = p++;
         while (Is(*p, kName))
             ++p;
-        name = std::string_view(start, static_cast<std::size_t>(p - start));
+        if (p - start >= kSide) return false;
+        name = static_cast<std::uint32_t>(start - text);
+        length = static_cast<std::uint16_t>(p - start);
         return true;
     };
 
@@ -99,14 +105,19 @@ bool FlatDocument::Scan(const char* text, std::size_t size) {
         if (p[1] == '/') {
             if (open.empty()) return false;
             p += 2;
-            std::string_view name;
-            if (!scanName(name) || name != elements_[open.back().element].name || *p != '>') return false;
+            std::uint32_t name = 0;
+            std::uint16_t length = 0;
+            const Element& closed = elements_[open.back().element];
+            if (!scanName(name, length) || length != closed.nameLength ||
+                !SameBytes(text + name, text + closed.name, length) || *p != '>')
+                return false;
             ++p;
             open.pop_back();
         } else {
             ++p;
-            std::string_view name;
-            if (!scanName(name)) return false;
+            std::uint32_t name = 0;
+            std::uint16_t length = 0;
+            if (!scanName(name, length)) return false;
             if (elements_.size() >= kNone - 1) return false;
             const auto index = static_cast<std::uint32_t>(elements_.size());
             if (!open.empty()) {
@@ -120,6 +131,7 @@ bool FlatDocument::Scan(const char* text, std::size_t size) {
             // Built where it stays; nothing else is added to the elements until it is done.
             Element& element = elements_.emplace_back();
             element.name = name;
+            element.nameLength = length;
             element.firstAttribute = static_cast<std::uint32_t>(attributes_.size());
             bool empty = false;
             while (true) {
@@ -135,13 +147,19 @@ bool FlatDocument::Scan(const char* text, std::size_t size) {
                     break;
                 }
                 Attribute attribute;
-                if (!spaced || !scanName(attribute.name) || p[0] != '=' || p[1] != '"') return false;
+                if (!spaced || !scanName(attribute.name, attribute.nameLength) || p[0] != '=' || p[1] != '"')
+                    return false;
                 p += 2;
                 const char* start = p;
                 while (!Is(*p, kValueStop))
                     ++p;
-                if (*p == '"') {
-                    attribute.value = std::string_view(start, static_cast<std::size_t>(p - start));
+                if (*p == '"' && p - start < kSide) {
+                    attribute.value = static_cast<std::uint32_t>(start - text);
+                    attribute.valueLength = static_cast<std::uint16_t>(p - start);
+                } else if (*p == '"') {
+                    attribute.value = static_cast<std::uint32_t>(side_.size());
+                    attribute.valueLength = kSide;
+                    side_.emplace_back(start, static_cast<std::size_t>(p - start));
                 } else {
                     // Entities: the value is decoded into storage of its own.
                     std::string value(start, p);
@@ -152,12 +170,15 @@ bool FlatDocument::Scan(const char* text, std::size_t size) {
                             ++p;
                         value.append(start, p);
                     }
-                    attribute.value = decoded_.emplace_back(std::move(value));
+                    attribute.value = static_cast<std::uint32_t>(side_.size());
+                    attribute.valueLength = kSide;
+                    side_.push_back(decoded_.emplace_back(std::move(value)));
                 }
                 ++p; // the closing quote
                 attributes_.push_back(attribute);
             }
-            element.attributeEnd = static_cast<std::uint32_t>(attributes_.size());
+            if (attributes_.size() - element.firstAttribute >= kSide) return false;
+            element.attributeCount = static_cast<std::uint16_t>(attributes_.size() - element.firstAttribute);
             if (!empty) open.push_back({index, kNone});
         }
         // Only whitespace stands between elements; text of any other kind is left to the full parser.

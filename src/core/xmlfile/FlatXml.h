@@ -92,29 +92,42 @@ public:
 private:
     friend class FlatNode;
     friend class FlatAttribute;
+    // Records hold offsets into the text rather than views, at a third of the size: a table's records
+    // come to about as much memory as its file, and every page of it touched anew costs.
     struct Element {
-        std::string_view name;
-        std::uint32_t firstAttribute = 0, attributeEnd = 0;
+        std::uint32_t name = 0;
+        std::uint16_t nameLength = 0, attributeCount = 0;
+        std::uint32_t firstAttribute = 0;
         std::uint32_t firstChild = kNone, nextSibling = kNone;
     };
     struct Attribute {
-        std::string_view name, value;
+        // value indexes side_ when valueLength is kSide.
+        std::uint32_t name = 0, value = 0;
+        std::uint16_t nameLength = 0, valueLength = 0;
     };
     static constexpr std::uint32_t kNone = UINT32_MAX;
+    static constexpr std::uint16_t kSide = UINT16_MAX;
 
+    std::string_view Name(std::uint32_t at, std::uint16_t length) const { return {text_ + at, length}; }
+
+    const char* text_ = nullptr;
     std::vector<Element> elements_;
     std::vector<Attribute> attributes_;
-    std::deque<std::string> decoded_; // values that held entities, decoded
+    // Values that held entities, decoded, and values too long for a record's length.
+    std::vector<std::string_view> side_;
+    std::deque<std::string> decoded_;
 };
 
 // Read once per attribute of a table: defined here, so they cost no call.
 
 inline std::string_view FlatAttribute::name() const {
-    return doc_->attributes_[index_].name;
+    const FlatDocument::Attribute& a = doc_->attributes_[index_];
+    return doc_->Name(a.name, a.nameLength);
 }
 
 inline std::string_view FlatAttribute::value() const {
-    return doc_->attributes_[index_].value;
+    const FlatDocument::Attribute& a = doc_->attributes_[index_];
+    return a.valueLength != FlatDocument::kSide ? doc_->Name(a.value, a.valueLength) : doc_->side_[a.value];
 }
 
 inline FlatAttribute FlatAttribute::next_attribute() const {
@@ -122,13 +135,14 @@ inline FlatAttribute FlatAttribute::next_attribute() const {
 }
 
 inline std::string_view FlatNode::name() const {
-    return doc_->elements_[index_].name;
+    const FlatDocument::Element& e = doc_->elements_[index_];
+    return doc_->Name(e.name, e.nameLength);
 }
 
 inline FlatAttribute FlatNode::first_attribute() const {
     const FlatDocument::Element& e = doc_->elements_[index_];
-    return e.firstAttribute < e.attributeEnd ? FlatAttribute(doc_, e.firstAttribute, e.attributeEnd)
-                                             : FlatAttribute();
+    return e.attributeCount > 0 ? FlatAttribute(doc_, e.firstAttribute, e.firstAttribute + e.attributeCount)
+                                : FlatAttribute();
 }
 
 inline FlatNode FlatNode::first_child() const {
