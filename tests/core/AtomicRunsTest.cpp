@@ -6,9 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace zantor;
@@ -121,4 +129,87 @@ TEST(FileContents, MissingFileNamesItInTheError) {
         EXPECT_EQ(std::string(e.what()),
                   "Cannot open file \"" + missing.string() + "\". No such file or directory");
     }
+}
+
+namespace {
+
+// Every byte of the view, read one after the other as a reader would.
+std::string Touched(std::string_view view) {
+    std::string bytes;
+    for (char c : view)
+        bytes += c;
+    return bytes;
+}
+
+} // namespace
+
+// Another program cutting a mapped file short must not end this one: the bytes past the cut read as
+// zeros, and the reader is told.
+TEST(FileContents, AFileCutShortWhileMappedReadsAsZerosAndSaysSo) {
+    TempDir dir;
+    const std::string bytes(3 * 4096 + 100, 'x');
+    WriteText(dir / "cut.sx", bytes);
+    WriteText(dir / "kept.sx", bytes);
+    struct Case {
+        const char* what;
+        std::function<std::optional<FileContents>(const fs::path&)> open;
+    } const cases[] = {
+        {"read", [](const fs::path& p) { return std::optional(FileContents::Read(p)); }},
+        {"mapped with a zero after it",
+         [](const fs::path& p) { return FileContents::MapWithZeroAfter(p, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(dir / "cut.sx", bytes);
+        std::optional<FileContents> cut = c.open(dir / "cut.sx");
+        std::optional<FileContents> kept = c.open(dir / "kept.sx");
+        ASSERT_TRUE(cut && kept);
+        fs::resize_file(dir / "cut.sx", 100);
+        const std::string read = Touched(cut->View());
+        ASSERT_EQ(read.size(), bytes.size());
+        EXPECT_EQ(read.substr(0, 100), std::string(100, 'x'));
+        EXPECT_EQ(std::count(read.begin() + 100, read.end(), '\0'), static_cast<long>(bytes.size() - 100));
+        EXPECT_TRUE(cut->CutShort());
+        EXPECT_TRUE(Touched(kept->View()) == bytes);
+        EXPECT_FALSE(kept->CutShort());
+    }
+}
+
+// Only this program's mapped files are guarded: a SIGBUS of another cause still ends it.
+TEST(FileContentsDeathTest, ASigbusElsewhereStillEndsTheProgram) {
+    TempDir dir;
+    WriteText(dir / "t.sx", std::string(3 * 4096, 'x'));
+    const FileContents guarded = FileContents::Read(dir / "t.sx");
+    EXPECT_DEATH(
+        {
+            const int fd = ::open((dir / "t.sx").c_str(), O_RDWR);
+            auto* mapped =
+                static_cast<volatile char*>(::mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0));
+            (void)::ftruncate(fd, 0);
+            std::fprintf(stderr, "%c", mapped[2 * 4096]);
+        },
+        "");
+}
+
+TEST(FileContents, MapsWithAZeroAfterWhateverTheFileBecomes) {
+    TempDir dir;
+    for (std::size_t size : {3ul, 4ul, 4095ul, 4096ul, 2 * 4096ul, 2 * 4096ul + 1}) {
+        const std::string bytes(size, 'x');
+        WriteText(dir / "t.xml", bytes);
+        const std::optional<FileContents> contents = FileContents::MapWithZeroAfter(dir / "t.xml", 4);
+        ASSERT_EQ(contents.has_value(), size >= 4) << size;
+        if (!contents) continue;
+        EXPECT_TRUE(contents->View() == bytes) << size;
+        // A program appending to the file meanwhile fills at most the rest of its last page.
+        std::ofstream(dir / "t.xml", std::ios::app) << std::string(3 * 4096, 'y');
+        const char* text = contents->View().data();
+        std::size_t n = size;
+        while (text[n] != '\0')
+            ++n;
+        EXPECT_EQ(n, (size + 4095) / 4096 * 4096) << size;
+        EXPECT_FALSE(contents->CutShort()) << size;
+    }
+    EXPECT_FALSE(FileContents::MapWithZeroAfter(dir / "none.xml", 4));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(FileContents::MapWithZeroAfter(dir / "fifo", 4));
 }

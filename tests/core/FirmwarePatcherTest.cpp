@@ -1,5 +1,6 @@
 #include "firmware/FirmwarePatcher.h"
 #include "firmware/SRecord.h"
+#include "platform/AppError.h"
 
 #include "TestSupport.h"
 
@@ -7,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <span>
 
 using namespace zantor;
 using namespace zantor::test;
@@ -514,4 +517,41 @@ TEST(BuildFirmwareFile, CountRecordsStateTheDataRecordsBeforeThem) {
         for (const fs::path& file : {layout.values.templateFile, output})
             EXPECT_EQ(std::system(("srec_info '" + file.string() + "' >/dev/null 2>&1").c_str()), 0) << file;
     }
+}
+
+// A template cut short by another program while the firmware is made from it: the new firmware would
+// hold zeros where its records were, so it is not put in place.
+TEST(BuildFirmwareFile, ATemplateCutShortWhileReadIsNotMadeIntoFirmware) {
+    Layout layout;
+    std::string text = Rec("S0", 0, 4) + "\r\n";
+    for (std::uint32_t address = 0x370000; address < 0x3A0000; address += 32)
+        text += Rec("S2", address, 32) + "\r\n";
+    text += Rec("S9", 0, 0) + "\r\n";
+    WriteText(layout.values.templateFile, text);
+    const BankBytesSource banks = [] {
+        static const std::string bytes(kBankRangeSize, 'b');
+        static const zantor::BankBytes views{bytes, bytes, bytes, bytes, bytes};
+        return std::cref(views);
+    };
+    bool checked = false;
+    std::string written;
+    const FirmwareWriter write = [&](const fs::path&, std::span<const std::string_view> runs,
+                                     const std::function<void()>& checkRead) {
+        fs::resize_file(layout.values.templateFile, 100);
+        for (std::string_view run : runs)
+            written += run;
+        checked = true;
+        checkRead();
+    };
+    try {
+        FirmwarePatcher().BuildFirmwareFile(layout.values, BanksTakingPart(2), banks, write);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The file \"" + layout.values.templateFile.string() +
+                      "\" was cut short while it was read, so no new firmware was written.");
+    }
+    EXPECT_TRUE(checked);
+    EXPECT_NE(written.find(std::string(64, '\0')), std::string::npos);
+    EXPECT_FALSE(fs::exists(layout.dir / "P/New_T.sx"));
 }

@@ -132,5 +132,28 @@ TEST(XmlFile, TheReadPatternSaysWhatHappenedAndTheMessageFollowsFromIt) {
     EXPECT_EQ(ReadMessage(ReadFile(dir / "none.xml", [](pugi::xml_node) {}), silent), "");
 }
 
+// A table file cut short by another program while it is read: the reader sees zeros where its bytes
+// were, and the read fails instead of passing them on as the file's.
+TEST(XmlFile, AFileCutShortWhileReadFailsTheRead) {
+    test::TempDir dir;
+    std::string text = "<t>";
+    for (int i = 0; i < 1000; ++i)
+        text += "<row a=\"value " + std::to_string(i) + "\"/>";
+    text += "</t>";
+    test::WriteText(dir / "t.xml", text);
+    std::string last;
+    const ReadResult result = ReadFileQuickly(dir / "t.xml", [&](auto root) {
+        std::filesystem::resize_file(dir / "t.xml", 10);
+        for (auto row = root.first_child(); row; row = row.next_sibling())
+            last = std::string(row.first_attribute().value());
+    });
+    EXPECT_EQ(result.outcome, ReadOutcome::Failed);
+    EXPECT_EQ(result.detail, "Error in reading file \"" + (dir / "t.xml").string() +
+                                 "\". The file changed while it was read");
+    EXPECT_EQ(last, std::string("\0\0\0\0\0\0\0\0\0", 9));
+    // Read again, the file is what it has become.
+    EXPECT_EQ(ReadFileQuickly(dir / "t.xml", [](auto) {}).outcome, ReadOutcome::Failed);
+}
+
 } // namespace
 } // namespace zantor::xml

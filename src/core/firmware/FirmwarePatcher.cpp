@@ -207,6 +207,12 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
 
     std::array<std::string, kFirmwareBankCount> records;
     FileContents templateText;
+    // Another program may cut the template short while it is read; what was read then is not its text.
+    const std::function<void()> checkRead = [&templateText, &input] {
+        if (templateText.CutShort())
+            throw AppError("The file \"" + input.string() +
+                           "\" was cut short while it was read, so no new firmware was written.");
+    };
     TemplatePass pass;
     bool walked = false;
     int position = 0;
@@ -234,6 +240,7 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
             if (!walked) {
                 templateText = FileContents::Read(input);
                 pass = PassOver(templateText.View(), banks);
+                checkRead();
                 walked = true;
                 maximum_ = pass.lines + partaking * kBankRecordCount;
                 position = pass.lines;
@@ -277,10 +284,15 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
         else
             runs.push_back(piece.text);
     }
-    if (write)
-        write(output, runs);
-    else
-        WriteRunsAtomic(output, runs);
+    if (write) {
+        write(output, runs, checkRead);
+    } else {
+        StagedFiles staged;
+        const FileRuns file{output, runs};
+        staged.Stage(std::span<const FileRuns>(&file, 1));
+        checkRead();
+        staged.Commit();
+    }
     Report(maximum_);
     return outcome;
 }

@@ -58,9 +58,12 @@ using BankBytes = std::array<std::string_view, 5>;
 // the making until then. What it throws passes through the patcher.
 using BankBytesSource = std::function<const BankBytes&()>;
 
-// Writes the new firmware, given as runs of bytes one after the other.
+// Writes the new firmware, given as runs of bytes one after the other. checkRead throws AppError when the
+// template was cut short while it was read, so that the runs hold zeros where its bytes were: it is to
+// be called once the runs are written and before the new firmware is put in place.
 using FirmwareWriter =
-    std::function<void(const std::filesystem::path& output, std::span<const std::string_view> runs)>;
+    std::function<void(const std::filesystem::path& output, std::span<const std::string_view> runs,
+                       const std::function<void()>& checkRead)>;
 
 // Patches bank files into a copy of an S-record firmware template, all banks in one pass over the
 // template. A stop the user must hear about comes back as the result's message, with the same

@@ -86,11 +86,13 @@ FirmwareOutcome UpdateDevice(BankSet& set, const std::filesystem::path& pargenFi
     };
 
     bool written = false;
-    auto writeAll = [&](const std::filesystem::path& output, std::span<const std::string_view> runs) {
-        written = true;
+    auto writeAll = [&](const std::filesystem::path& output, std::span<const std::string_view> runs,
+                        const std::function<void()>& checkRead) {
         StagedFiles newFirmware(kDeviceFiles);
         const FileRuns file{output, runs};
         newFirmware.Stage(std::span<const FileRuns>(&file, 1));
+        checkRead();
+        written = true;
         buildStaged();
         staged.Take(std::move(newFirmware));
         staged.Commit();

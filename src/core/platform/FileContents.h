@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace zantor {
@@ -11,18 +12,31 @@ namespace zantor {
 struct FileContentsRelease {
     // 0: the bytes were read into an array.
     std::size_t mappedSize = 0;
+    // The mapping's slot among the guarded ones, or -1.
+    int guard = -1;
     void operator()(const char* bytes) const;
 };
 
 // A whole file of megabytes that is only looked at and handed on: mapped into memory, or, where the
-// system cannot map it, read into storage that is not cleared first. A mapped file that another
-// program cuts short while it is in use raises SIGBUS on the pages past its new end.
+// system cannot map it, read into storage that is not cleared first.
+//
+// A mapped file that another program cuts short while it is in use would raise SIGBUS on the pages past
+// its new end and end the program. Those pages read as zeros instead, and CutShort() tells that what
+// was read of them is not the file's.
 class FileContents {
 public:
     // Throws AppError "Cannot open file "<path>". <reason>" when the file cannot be opened or read.
     static FileContents Read(const std::filesystem::path& path);
+    // The file mapped with zeros after its last byte, for a reader that stops at a zero: a program that
+    // appends to the file meanwhile can put bytes before the first of them but never take them away.
+    // Nothing when it cannot be so (no regular file, shorter than minimum bytes, a file system that
+    // cannot map it), and the caller reads the file the other way.
+    static std::optional<FileContents> MapWithZeroAfter(const std::filesystem::path& path,
+                                                        std::size_t minimum);
 
     std::string_view View() const { return {data_.get(), size_}; }
+    // Whether the file was cut short while mapped, so that some bytes read as zeros.
+    bool CutShort() const;
 
 private:
     std::unique_ptr<const char, FileContentsRelease> data_;

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileContents.h"
 #include "xmlfile/XmlName.h"
 
 #include <cerrno>
@@ -234,8 +235,9 @@ ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(
                     const std::function<void(FlatNode root)>& flatBody) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return {ReadOutcome::NotFound, {}};
-    FileBuffer buffer;
-    if (ReadWhole(path, buffer)) {
+    // Mapped rather than read: the pages come from the page cache as they are, where reading them would
+    // copy them into memory the process must first be given, which costs more than the scan.
+    if (std::optional<FileContents> contents = FileContents::MapWithZeroAfter(path, 4)) {
         // The scan's records are kept for the next read on the thread, as an editor reads its table at
         // every showing: a table's records come to several times its file, and getting that memory
         // anew each time costs more than the scan. A read inside a read gets its own.
@@ -251,7 +253,17 @@ ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(
                 if (release) keptInUse = false;
             }
         } release{usesKept};
-        if (flat.Scan(buffer.data, buffer.size)) return RunBody(path, flat.document_element(), flatBody);
+        const std::string_view text = contents->View();
+        if (flat.Scan(text.data(), text.size())) {
+            ReadResult result = RunBody(path, flat.document_element(), flatBody);
+            if (contents->CutShort())
+                return {ReadOutcome::Failed, ReadingError(path, "The file changed while it was read")};
+            return result;
+        }
+    }
+    // Any other shape is pugixml's, read where the file was read into.
+    FileBuffer buffer;
+    if (ReadWhole(path, buffer)) {
         pugi::xml_document doc;
         if (const pugi::xml_parse_result result = buffer.ParseInto(doc); !result)
             return {ReadOutcome::Failed, ReadingError(path, ParseFailure(result))};
