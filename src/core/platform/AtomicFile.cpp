@@ -90,9 +90,8 @@ private:
 // file holds already: a device's files mostly change in a few places, and an unchanged page then costs
 // neither a write nor a trip to the disk. Only pages the page cache holds are compared; reading one
 // from the disk would cost more than writing it. A file that differs page after page from its start
-// (another template, say) is written whole without comparing the rest. Returns the errno of a failure;
-// wrote tells whether any byte was written.
-int WriteChanged(int fd, off_t oldSize, std::span<const std::string_view> runs, bool& wrote) {
+// (another template, say) is written whole without comparing the rest. Returns the errno of a failure.
+int WriteChanged(int fd, off_t oldSize, std::span<const std::string_view> runs) {
     constexpr std::size_t kPage = 4096;
     constexpr std::size_t kBlock = 8 * kPage;
     // Pages that differ one after the other before any is found the same.
@@ -103,7 +102,7 @@ int WriteChanged(int fd, off_t oldSize, std::span<const std::string_view> runs, 
     std::size_t comparable = std::min(total, static_cast<std::size_t>(std::max<off_t>(oldSize, 0)));
     auto old = std::make_unique_for_overwrite<char[]>(std::min(comparable, kBlock));
     RunCursor compared(runs), written(runs);
-    wrote = false;
+    bool wrote = false;
     std::size_t samePages = 0, differingPages = 0;
     // The changed bytes not yet written: [dirtyFrom, dirtyTo).
     std::size_t dirtyFrom = 0, dirtyTo = 0;
@@ -156,8 +155,7 @@ struct TempFile {
     std::filesystem::path target; // the file replaced: the caller's path, or where its link points
     std::filesystem::path path;
     int fd = -1;
-    bool twin = false;   // exchanged with the target instead of renamed over it
-    bool written = true; // false: a twin that already held every byte, so this save wrote none
+    bool twin = false; // exchanged with the target instead of renamed over it
 };
 
 // The file a write replaces: a symbolic link is followed, so the link stays and its file changes.
@@ -241,13 +239,11 @@ int WriteTwin(const std::filesystem::path& target, std::span<const std::string_v
     off_t size = 0;
     for (std::string_view run : runs)
         size += static_cast<off_t>(run.size());
-    bool wrote = false;
-    if (int err = WriteChanged(fd, twin.st_size, runs, wrote); err != 0) return fail(err);
+    if (int err = WriteChanged(fd, twin.st_size, runs); err != 0) return fail(err);
     // Only a shorter content frees blocks; the same length, as a device's files mostly keep, frees none.
     if (twin.st_size > size && ::ftruncate(fd, size) != 0) return fail(errno);
     temp.fd = fd;
     temp.twin = true;
-    temp.written = wrote || twin.st_size != size;
     return 0;
 }
 
@@ -382,18 +378,11 @@ void StagedFiles::Stage(std::span<const FileRuns> files) {
     auto flushOne = [&](std::size_t i) {
         if (staged[i].error == 0) staged[i].error = Flush(staged[i].temp);
     };
-    // A twin this save wrote nothing into is still flushed, as an earlier save may have been stopped
-    // before its flush, but that flush finds little or nothing to write: it is not worth a thread.
-    std::vector<std::size_t> written;
-    for (std::size_t i = 0; i < staged.size(); ++i)
-        if (staged[i].error == 0 && staged[i].temp.written) written.push_back(i);
     std::vector<std::jthread> others;
-    others.reserve(written.size());
-    for (std::size_t k = 1; k < written.size(); ++k)
-        others.emplace_back(flushOne, written[k]);
-    for (std::size_t i = 0; i < staged.size(); ++i)
-        if (!staged[i].temp.written) flushOne(i);
-    if (!written.empty()) flushOne(written[0]);
+    others.reserve(files.size());
+    for (std::size_t i = 1; i < files.size(); ++i)
+        others.emplace_back(flushOne, i);
+    if (!files.empty()) flushOne(0);
 }
 
 void StagedFiles::Take(StagedFiles&& other) {
