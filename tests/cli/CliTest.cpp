@@ -48,9 +48,9 @@ TEST(Cli, UpdateWritesTheGoldenFiles) {
                                                                 "bank4.bin", "bank5.bin", "bankg.c"}));
 }
 
-// A later update rewrites each file in its hidden twin and swaps the two, so the twin then holds what the
-// update before wrote; the files are what a first update writes, and nothing that reads a project sees
-// the twins.
+// A later update rewrites each file that changed in its hidden twin and swaps the two, so the twin then
+// holds what the update before wrote, and leaves a file that did not change as it is; the files are what
+// a first update writes, and nothing that reads a project sees the twins.
 TEST(Cli, ALaterUpdateKeepsThePreviousFilesInHiddenTwinsThatNothingShows) {
     TempDir dir;
     MakeProject(dir);
@@ -68,14 +68,14 @@ TEST(Cli, ALaterUpdateKeepsThePreviousFilesInHiddenTwinsThatNothingShows) {
     EXPECT_EQ(ReadText(dir / "P/New_T.sx"), ReadText(kFixtures / "firmware/golden_New_can20b.sx"));
     EXPECT_EQ(Listing(dir / "P"), (std::vector<std::string>{".New_T.sx.twin", "CanCanCobID.xml", "New_T.sx",
                                                             "bin", "pargen.xml"}));
+    // Banks 2 to 5 are the same for either device, so they never changed.
     EXPECT_EQ(Listing(dir / "P/bin"),
-              (std::vector<std::string>{".bank1.bin.twin", ".bank2.bin.twin", ".bank3.bin.twin",
-                                        ".bank4.bin.twin", ".bank5.bin.twin", ".bankg.c.twin", "bank1.bin",
-                                        "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c"}));
-    // After the second update of device 0 the twins hold the first one's files, which match these.
-    EXPECT_NE(ReadText(dir / "P/bin/.bank1.bin.twin"), device1Bank1);
-    EXPECT_EQ(ReadText(dir / "P/bin/.bank1.bin.twin"), ReadText(dir / "P/bin/bank1.bin"));
-    EXPECT_NE(ReadText(dir / "P/.New_T.sx.twin"), device1Firmware);
+              (std::vector<std::string>{".bank1.bin.twin", ".bankg.c.twin", "bank1.bin", "bank2.bin",
+                                        "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c"}));
+    // The second update of device 0 changed nothing, so the twins still hold device 1's files.
+    EXPECT_EQ(ReadText(dir / "P/bin/.bank1.bin.twin"), device1Bank1);
+    EXPECT_NE(ReadText(dir / "P/bin/.bank1.bin.twin"), ReadText(dir / "P/bin/bank1.bin"));
+    EXPECT_EQ(ReadText(dir / "P/.New_T.sx.twin"), device1Firmware);
 
     const RunResult checkAfter = RunCli(dir, "check --project P");
     EXPECT_EQ(checkAfter.exitCode, checkBefore.exitCode);

@@ -286,14 +286,48 @@ TEST(WriteFilesAtomic, AnExchangeWritesOnlyThePagesThatChangedAndStillDatesTheFi
 }
 
 TEST(WriteFilesAtomic, AnExchangeRefusesAWriteProtectedTargetAndLeavesItAndItsTwin) {
+    // Also when it holds the new bytes already: a write it was told not to take is refused all the same.
+    for (const char* bytes : {"lost", "kept"}) {
+        SCOPED_TRACE(bytes);
+        test::TempDir dir;
+        const fs::path target = dir / "bankg.c";
+        test::WriteText(target, "kept");
+        test::WriteText(TwinOf(target), "older");
+        ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+        EXPECT_THROW(WriteByExchange(target, bytes), AppError);
+        EXPECT_EQ(test::ReadText(target), "kept");
+        EXPECT_EQ(test::ReadText(TwinOf(target)), "older");
+    }
+}
+
+// A device's files mostly come out as they were: a target that holds the new bytes is left in place,
+// written in no byte, its twin untouched, and dated now as after any write.
+TEST(WriteFilesAtomic, AnExchangeLeavesATargetThatHoldsTheBytesInPlaceAndDatesIt) {
     test::TempDir dir;
-    const fs::path target = dir / "bankg.c";
-    test::WriteText(target, "kept");
-    test::WriteText(TwinOf(target), "older");
-    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-    EXPECT_THROW(WriteByExchange(target, "lost"), AppError);
-    EXPECT_EQ(test::ReadText(target), "kept");
+    const fs::path target = dir / "bank2.bin";
+    const std::string bytes = Pages(16 * 4096, 3);
+    WriteByExchange(target, "older");
+    WriteByExchange(target, bytes);
+    const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), long_ago, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    const std::optional<std::uint64_t> written = BytesWritten();
+    WriteByExchange(target, bytes);
+    if (written) EXPECT_EQ(*BytesWritten() - *written, 0u);
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_GT(after.st_mtim.tv_sec, 1000000000);
+    EXPECT_TRUE(test::ReadText(target) == bytes);
     EXPECT_EQ(test::ReadText(TwinOf(target)), "older");
+    // One byte more, or one byte other, is written as a change.
+    for (const std::string& next : {bytes + "!", bytes.substr(0, bytes.size() - 1) + "!"}) {
+        WriteByExchange(target, next);
+        EXPECT_TRUE(test::ReadText(target) == next);
+        EXPECT_TRUE(test::ReadText(TwinOf(target)) == bytes);
+        WriteByExchange(target, bytes);
+    }
 }
 
 TEST(ReadFileBytes, ReadsWholeFilesAndReportsMissingOnes) {

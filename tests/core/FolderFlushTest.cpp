@@ -81,7 +81,8 @@ std::vector<std::string> Record(const std::function<void()>& command) {
     recording = true;
     command();
     recording = false;
-    auto folders = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("fsync ", 0) == 0; });
+    auto folders = std::find_if(calls.begin(), calls.end(),
+                                [](const std::string& c) { return c.rfind("fsync ", 0) == 0; });
     std::sort(folders, calls.end());
     return calls;
 }
@@ -142,22 +143,42 @@ TEST(FolderFlush, AnUpdateWithFirmwareIsOneSetFlushingBothFoldersOnceAtTheEnd) {
     const fs::path fixture = fs::path(ZANTOR_FIXTURES) / "image/can20b";
     fs::create_directories(dir / "P/bin");
     fs::copy_file(fs::path(ZANTOR_FIXTURES) / "firmware/golden_template.sx", dir / "T.sx");
+    fs::copy_file(fixture / "pargen.xml", dir / "pargen.xml");
     const PatcherValues values{dir / "T.sx", dir / "P/bin", dir / "P", "New_T.sx"};
     const auto update = [&] {
         BankSet set;
-        UpdateDevice(set, fixture / "pargen.xml", fixture / "CanCanCobID.xml", values, BanksTakingPart(2),
+        UpdateDevice(set, dir / "pargen.xml", fixture / "CanCanCobID.xml", values, BanksTakingPart(2),
                      Device::Of(0));
     };
-    const char* const outputs[] = {"bin/bank1.bin", "bin/bank2.bin", "bin/bank3.bin", "bin/bank4.bin",
+    const std::string outputs[] = {"bin/bank1.bin", "bin/bank2.bin", "bin/bank3.bin", "bin/bank4.bin",
                                    "bin/bank5.bin", "bin/bankg.c",   "New_T.sx"};
-    // The first update makes new files; every later one writes each file's twin and swaps it in.
-    for (const char* replace : {"rename ", "exchange ", "exchange "}) {
-        SCOPED_TRACE(replace);
-        std::vector<std::string> expected(7, "fdatasync");
-        for (const char* name : outputs)
-            expected.push_back(replace + (dir / "P" / name).string());
-        expected.push_back("fsync " + fs::canonical(dir / "P").string());
-        expected.push_back("fsync " + fs::canonical(dir / "P/bin").string());
+    const std::vector<std::string> folders{"fsync " + fs::canonical(dir / "P").string(),
+                                           "fsync " + fs::canonical(dir / "P/bin").string()};
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        const char* replace;
+        std::vector<std::string> replaced; // of the outputs
+    } const cases[] = {
+        {"the first update makes new files", [] {}, "rename ", {std::begin(outputs), std::end(outputs)}},
+        // Every later one writes a changed file's twin and swaps it in, and leaves an unchanged one.
+        {"the same again keeps every file, and still flushes the folders", [] {}, "", {}},
+        {"another baud rate changes bank 1, bankg.c and the firmware",
+         [&] {
+             std::string text = test::ReadText(dir / "pargen.xml");
+             text.replace(text.find("<Boud0>6<"), 9, "<Boud0>2<");
+             test::WriteText(dir / "pargen.xml", text);
+         },
+         "exchange ",
+         {"bin/bank1.bin", "bin/bankg.c", "New_T.sx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        std::vector<std::string> expected(c.replaced.size(), "fdatasync");
+        for (const std::string& name : c.replaced)
+            expected.push_back(c.replace + (dir / "P" / name).string());
+        expected.insert(expected.end(), folders.begin(), folders.end());
         EXPECT_EQ(Record(update), expected);
     }
 }

@@ -257,10 +257,14 @@ TEST(InterruptedWrite, AWriteThatFailsPartWayLeavesTheOldFile) {
         Project p;
         writer.save(p, 1);
         const std::vector<std::string> newer = Contents(p, writer);
-        // Twice, so that a file rewritten in place where it changed has nothing of the new content left
-        // beside it either, and the new content must be written.
         writer.save(p, 0);
-        writer.save(p, 0);
+        // A file rewritten in place where it changed must have nothing of the new content left beside
+        // it either, so that the new content must be written.
+        std::vector<fs::path> twins;
+        for (const auto& entry : fs::recursive_directory_iterator(p.dir / "P"))
+            if (entry.path().extension() == ".twin") twins.push_back(entry.path());
+        for (const fs::path& twin : twins)
+            fs::remove(twin);
         const std::vector<std::string> older = Contents(p, writer);
         // No byte may be written past the first of a file: every write fails part way (EFBIG), also one
         // that rewrites a file in place only where it changed.

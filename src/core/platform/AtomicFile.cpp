@@ -156,6 +156,7 @@ struct TempFile {
     std::filesystem::path path;
     int fd = -1;
     bool twin = false; // exchanged with the target instead of renamed over it
+    bool kept = false; // the target held the bytes already: left in place, no file written beside it
 };
 
 // The file a write replaces: a symbolic link is followed, so the link stays and its file changes.
@@ -245,6 +246,41 @@ int WriteTwin(const std::filesystem::path& target, std::span<const std::string_v
     temp.fd = fd;
     temp.twin = true;
     return 0;
+}
+
+// Whether the target holds exactly the runs, as far as the page cache shows without waiting for the
+// disk: a device's files mostly come out as they were. When it does, it is dated now, as if written.
+// A target that may not be written is never taken as held, so that it is refused as a write would be.
+bool KeepIfHeld(const std::filesystem::path& target, std::span<const std::string_view> runs, TempFile& temp) {
+    temp.target = ReplacedFile(target);
+    const int fd = ::open(temp.target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat existing {};
+    std::size_t total = 0;
+    for (std::string_view run : runs)
+        total += run.size();
+    bool held = ::fstat(fd, &existing) == 0 && S_ISREG(existing.st_mode) &&
+                static_cast<std::size_t>(existing.st_size) == total &&
+                (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+                ::access(temp.target.c_str(), W_OK) == 0;
+    constexpr std::size_t kBlock = 32 * 1024;
+    std::unique_ptr<char[]> old;
+    if (held && total > 0) old = std::make_unique_for_overwrite<char[]>(std::min(total, kBlock));
+    RunCursor cursor(runs);
+    for (std::size_t block = 0; held && block < total; block += kBlock) {
+        const std::size_t length = std::min(kBlock, total - block);
+        iovec into{old.get(), length};
+        held = ::preadv2(fd, &into, 1, static_cast<off_t>(block), RWF_NOWAIT) == static_cast<ssize_t>(length);
+        const char* at = old.get();
+        cursor.Slices(block, length, [&](std::string_view s) {
+            held = held && std::memcmp(at, s.data(), s.size()) == 0;
+            at += s.size();
+        });
+    }
+    held = held && ::futimens(fd, nullptr) == 0;
+    ::close(fd);
+    temp.kept = held;
+    return held;
 }
 
 // Flushes the temporary file and closes it; returns the errno of a failure, the file then removed.
@@ -354,7 +390,7 @@ StagedFiles::StagedFiles(Replace replace) : replace_(replace) {}
 
 StagedFiles::~StagedFiles() {
     for (const File& file : files_)
-        if (file.error == 0) ::unlink(file.temp.path.c_str());
+        if (file.error == 0 && !file.temp.kept) ::unlink(file.temp.path.c_str());
 }
 
 void StagedFiles::Stage(std::span<const FileRuns> files) {
@@ -367,6 +403,8 @@ void StagedFiles::Stage(std::span<const FileRuns> files) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         File& file = staged[i];
         file.target = files[i].target;
+        if (replace_ == Replace::Exchange && KeepIfHeld(files[i].target, files[i].runs, file.temp)) continue;
+        file.temp = TempFile{};
         int err =
             replace_ == Replace::Exchange ? WriteTwin(files[i].target, files[i].runs, file.temp) : kNoTwin;
         if (err == kNoTwin) {
@@ -375,14 +413,15 @@ void StagedFiles::Stage(std::span<const FileRuns> files) {
         }
         file.error = err;
     }
-    auto flushOne = [&](std::size_t i) {
-        if (staged[i].error == 0) staged[i].error = Flush(staged[i].temp);
-    };
+    std::vector<std::size_t> written;
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        if (staged[i].error == 0 && !staged[i].temp.kept) written.push_back(i);
+    auto flushOne = [&](std::size_t i) { staged[i].error = Flush(staged[i].temp); };
     std::vector<std::jthread> others;
-    others.reserve(files.size());
-    for (std::size_t i = 1; i < files.size(); ++i)
-        others.emplace_back(flushOne, i);
-    if (!files.empty()) flushOne(0);
+    others.reserve(written.size());
+    for (std::size_t k = 1; k < written.size(); ++k)
+        others.emplace_back(flushOne, written[k]);
+    if (!written.empty()) flushOne(written[0]);
 }
 
 void StagedFiles::Take(StagedFiles&& other) {
@@ -400,15 +439,17 @@ void StagedFiles::Commit() {
             std::find_if(files.begin(), files.end(), [](const File& file) { return file.error != 0; });
         failed != files.end()) {
         for (const File& file : files)
-            if (file.error == 0) ::unlink(file.temp.path.c_str());
+            if (file.error == 0 && !file.temp.kept) ::unlink(file.temp.path.c_str());
         ThrowCannotCreate(failed->target, failed->error);
     }
     std::vector<TempFile> temps;
     temps.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (int err = Rename(files[i].temp); err != 0) {
+        // A file kept in place still has its folder flushed, in case the save that put it there was
+        // stopped before its own flush of the folder.
+        if (int err = files[i].temp.kept ? 0 : Rename(files[i].temp); err != 0) {
             for (std::size_t later = i + 1; later < files.size(); ++later)
-                ::unlink(files[later].temp.path.c_str());
+                if (!files[later].temp.kept) ::unlink(files[later].temp.path.c_str());
             ThrowCannotCreate(files[i].target, err);
         }
         temps.push_back(files[i].temp);

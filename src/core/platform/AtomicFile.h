@@ -42,7 +42,9 @@ enum class Replace {
     // again and again (a device's generated files): the twin takes as much room again, and a reader
     // that keeps the old file open sees it change at the next write. A target that does not exist yet,
     // a twin that is not a plain file of its own (a link, a folder, a file with another name too) and a
-    // file system that cannot exchange two names fall back to the rename.
+    // file system that cannot exchange two names fall back to the rename. A target that holds the new
+    // bytes already, as the page cache shows it, is left in place and only dated now: it was flushed
+    // when it was put there, so it costs neither a write nor a trip to the disk.
     Exchange,
 };
 
