@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
+#include <utility>
 
 namespace zantor::xml {
 namespace {
@@ -132,27 +134,35 @@ TEST(XmlFile, TheReadPatternSaysWhatHappenedAndTheMessageFollowsFromIt) {
     EXPECT_EQ(ReadMessage(ReadFile(dir / "none.xml", [](pugi::xml_node) {}), silent), "");
 }
 
-// A table file cut short by another program while it is read: the reader sees zeros where its bytes
-// were, and the read fails instead of passing them on as the file's.
-TEST(XmlFile, AFileCutShortWhileReadFailsTheRead) {
+// A table file cut short by another program while it is read. The first read on a thread maps the file:
+// the reader sees zeros where its bytes were, and the read fails instead of passing them on as the
+// file's. A later read on the thread reads the file into memory, which a cut no longer reaches.
+TEST(XmlFile, AFileCutShortWhileReadFailsTheReadOrIsNotSeen) {
     test::TempDir dir;
     std::string text = "<t>";
     for (int i = 0; i < 1000; ++i)
         text += "<row a=\"value " + std::to_string(i) + "\"/>";
     text += "</t>";
-    test::WriteText(dir / "t.xml", text);
-    std::string last;
-    const ReadResult result = ReadFileQuickly(dir / "t.xml", [&](auto root) {
-        std::filesystem::resize_file(dir / "t.xml", 10);
-        for (auto row = root.first_child(); row; row = row.next_sibling())
-            last = std::string(row.first_attribute().value());
-    });
-    EXPECT_EQ(result.outcome, ReadOutcome::Failed);
-    EXPECT_EQ(result.detail, "Error in reading file \"" + (dir / "t.xml").string() +
-                                 "\". The file changed while it was read");
-    EXPECT_EQ(last, std::string("\0\0\0\0\0\0\0\0\0", 9));
-    // Read again, the file is what it has become.
-    EXPECT_EQ(ReadFileQuickly(dir / "t.xml", [](auto) {}).outcome, ReadOutcome::Failed);
+    const auto readCuttingShort = [&] {
+        test::WriteText(dir / "t.xml", text);
+        std::string last;
+        const ReadResult result = ReadFileQuickly(dir / "t.xml", [&](auto root) {
+            std::filesystem::resize_file(dir / "t.xml", 10);
+            for (auto row = root.first_child(); row; row = row.next_sibling())
+                last = std::string(row.first_attribute().value());
+        });
+        return std::make_pair(result, last);
+    };
+    std::thread([&] {
+        const auto [first, firstLast] = readCuttingShort();
+        EXPECT_EQ(first.outcome, ReadOutcome::Failed);
+        EXPECT_EQ(first.detail, "Error in reading file \"" + (dir / "t.xml").string() +
+                                    "\". The file changed while it was read");
+        EXPECT_EQ(firstLast, std::string("\0\0\0\0\0\0\0\0\0", 9));
+        const auto [later, laterLast] = readCuttingShort();
+        EXPECT_EQ(later.outcome, ReadOutcome::Read);
+        EXPECT_EQ(laterLast, "value 999");
+    }).join();
 }
 
 } // namespace

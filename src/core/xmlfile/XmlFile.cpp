@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -231,35 +232,80 @@ ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(
     return RunBody(path, doc.document_element(), body);
 }
 
+namespace {
+
+// Storage a thread reads its table files into, kept between reads like the scan's records.
+struct KeptBytes {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+};
+
+// Reads the file into the kept storage with a zero after it, when the storage can hold it; false when it
+// cannot, or the file cannot be read so or changed its length meanwhile. Storage too small is made large
+// enough for the next read but not used now: memory the process has not touched yet costs more to fill
+// than mapping the file does.
+bool ReadIntoKept(const std::filesystem::path& path, KeptBytes& kept, std::string_view& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 4;
+    const std::size_t size = ok ? static_cast<std::size_t>(info.st_size) : 0;
+    if (ok && size + 1 > kept.capacity) {
+        kept.bytes = std::make_unique_for_overwrite<char[]>(size + 1);
+        kept.capacity = size + 1;
+        ok = false;
+    }
+    std::size_t used = 0;
+    // Up to one byte more than the length, so a file that grew is seen.
+    while (ok && used <= size) {
+        const ssize_t n = ::read(fd, kept.bytes.get() + used, size + 1 - used);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!ok || used != size) return false;
+    kept.bytes[size] = 0;
+    text = std::string_view(kept.bytes.get(), size);
+    return true;
+}
+
+} // namespace
+
 ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(pugi::xml_node root)>& body,
                     const std::function<void(FlatNode root)>& flatBody) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return {ReadOutcome::NotFound, {}};
-    // Mapped rather than read: the pages come from the page cache as they are, where reading them would
-    // copy them into memory the process must first be given, which costs more than the scan.
-    if (std::optional<FileContents> contents = FileContents::MapWithZeroAfter(path, 4)) {
-        // The scan's records are kept for the next read on the thread, as an editor reads its table at
-        // every showing: a table's records come to several times its file, and getting that memory
-        // anew each time costs more than the scan. A read inside a read gets its own.
-        thread_local FlatDocument kept;
-        thread_local bool keptInUse = false;
-        const bool usesKept = !keptInUse;
-        std::optional<FlatDocument> own;
-        FlatDocument& flat = usesKept ? kept : own.emplace();
-        keptInUse = true;
-        struct Release {
-            bool release;
-            ~Release() {
-                if (release) keptInUse = false;
-            }
-        } release{usesKept};
-        const std::string_view text = contents->View();
-        if (flat.Scan(text.data(), text.size())) {
-            ReadResult result = RunBody(path, flat.document_element(), flatBody);
-            if (contents->CutShort())
-                return {ReadOutcome::Failed, ReadingError(path, "The file changed while it was read")};
-            return result;
+    // The scan's records and the file's bytes are kept for the next read on the thread, as an editor
+    // reads its table at every showing: a table's records come to several times its file, and getting
+    // that memory anew each time costs more than the scan. A read inside a read gets its own.
+    thread_local FlatDocument kept;
+    thread_local KeptBytes keptBytes;
+    thread_local bool keptInUse = false;
+    const bool usesKept = !keptInUse;
+    std::optional<FlatDocument> own;
+    FlatDocument& flat = usesKept ? kept : own.emplace();
+    keptInUse = true;
+    struct Release {
+        bool release;
+        ~Release() {
+            if (release) keptInUse = false;
         }
+    } release{usesKept};
+    // Read into the kept bytes when they can hold the file; otherwise, as for a command that reads one
+    // table and ends, mapped: the pages come from the page cache as they are.
+    std::string_view text;
+    std::optional<FileContents> mapped;
+    if (!usesKept || !ReadIntoKept(path, keptBytes, text)) {
+        mapped = FileContents::MapWithZeroAfter(path, 4);
+        if (mapped) text = mapped->View();
+    }
+    if (!text.empty() && flat.Scan(text.data(), text.size())) {
+        ReadResult result = RunBody(path, flat.document_element(), flatBody);
+        if (mapped && mapped->CutShort())
+            return {ReadOutcome::Failed, ReadingError(path, "The file changed while it was read")};
+        return result;
     }
     // Any other shape is pugixml's, read where the file was read into.
     FileBuffer buffer;
