@@ -119,6 +119,44 @@ TEST(FileContents, ReadsWhatCannotBeMapped) {
     EXPECT_TRUE(read == bytes);
 }
 
+// The template is read at every update: the file last mapped stays mapped while it is as it was, and
+// any change to it is read anew.
+TEST(FileContents, TheFileLastMappedIsKeptWhileItIsAsItWas) {
+    TempDir dir;
+    const std::string first(3 * 4096, 'a');
+    WriteText(dir / "t.sx", first);
+    const FileContents once = FileContents::Read(dir / "t.sx");
+    EXPECT_EQ(FileContents::Read(dir / "t.sx").View().data(), once.View().data());
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::string bytes;
+    } const changes[] = {
+        {"rewritten in place, as long as before",
+         [&] { WriteText(dir / "t.sx", std::string(3 * 4096, 'b')); }, std::string(3 * 4096, 'b')},
+        {"made longer", [&] { std::ofstream(dir / "t.sx", std::ios::app) << "c"; },
+         std::string(3 * 4096, 'b') + "c"},
+        {"replaced by another file",
+         [&] {
+             WriteText(dir / "u.sx", first);
+             fs::rename(dir / "u.sx", dir / "t.sx");
+         },
+         first},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const FileContents before = FileContents::Read(dir / "t.sx");
+        c.make();
+        const FileContents after = FileContents::Read(dir / "t.sx");
+        EXPECT_TRUE(after.View() == c.bytes);
+        EXPECT_NE(after.View().data(), before.View().data());
+    }
+    // Another file read between is mapped on its own and then kept instead.
+    WriteText(dir / "other.sx", first);
+    EXPECT_TRUE(FileContents::Read(dir / "other.sx").View() == first);
+    EXPECT_TRUE(FileContents::Read(dir / "t.sx").View() == first);
+}
+
 TEST(FileContents, MissingFileNamesItInTheError) {
     TempDir dir;
     fs::path missing = dir / "none.sx";

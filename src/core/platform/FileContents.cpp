@@ -120,8 +120,7 @@ void FileContentsRelease::operator()(const char* bytes) const {
 }
 
 bool FileContents::CutShort() const {
-    const int guard = data_.get_deleter().guard;
-    return guard >= 0 && guards[guard].cut.load(std::memory_order_acquire);
+    return guard_ >= 0 && guards[guard_].cut.load(std::memory_order_acquire);
 }
 
 std::optional<FileContents> FileContents::MapWithZeroAfter(const std::filesystem::path& path,
@@ -136,6 +135,7 @@ std::optional<FileContents> FileContents::MapWithZeroAfter(const std::filesystem
         const auto size = static_cast<std::size_t>(info.st_size);
         if (auto mapped = MapGuarded(fd, size, true)) {
             contents.emplace();
+            contents->guard_ = mapped.get_deleter().guard;
             contents->data_ = std::move(mapped);
             contents->size_ = size;
         }
@@ -156,11 +156,30 @@ FileContents FileContents::Read(const std::filesystem::path& path) {
                            : 0;
     FileContents contents;
     if (size > 0) {
+        // The file last mapped, as it was then.
+        static std::mutex keptMutex;
+        static struct stat keptInfo {};
+        static FileContents kept;
+        const auto same = [&info] {
+            return kept.size_ > 0 && keptInfo.st_dev == info.st_dev && keptInfo.st_ino == info.st_ino &&
+                   keptInfo.st_size == info.st_size && keptInfo.st_mtim.tv_sec == info.st_mtim.tv_sec &&
+                   keptInfo.st_mtim.tv_nsec == info.st_mtim.tv_nsec &&
+                   keptInfo.st_ctim.tv_sec == info.st_ctim.tv_sec &&
+                   keptInfo.st_ctim.tv_nsec == info.st_ctim.tv_nsec;
+        };
+        std::lock_guard lock(keptMutex);
+        if (same() && !kept.CutShort()) {
+            ::close(fd);
+            return kept;
+        }
         // The pages come from the page cache as they are; populating them now saves a fault each.
         if (auto mapped = MapGuarded(fd, size, false)) {
             ::close(fd);
+            contents.guard_ = mapped.get_deleter().guard;
             contents.data_ = std::move(mapped);
             contents.size_ = size;
+            kept = contents;
+            keptInfo = info;
             return contents;
         }
     }
@@ -185,7 +204,7 @@ FileContents FileContents::Read(const std::filesystem::path& path) {
         contents.size_ += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    contents.data_ = std::unique_ptr<const char, FileContentsRelease>(bytes.release(), {});
+    contents.data_ = std::shared_ptr<const char>(bytes.release(), FileContentsRelease{});
     return contents;
 }
 

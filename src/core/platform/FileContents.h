@@ -18,7 +18,7 @@ struct FileContentsRelease {
 };
 
 // A whole file of megabytes that is only looked at and handed on: mapped into memory, or, where the
-// system cannot map it, read into storage that is not cleared first.
+// system cannot map it, read into storage that is not cleared first. Copies share the bytes.
 //
 // A mapped file that another program cuts short while it is in use would raise SIGBUS on the pages past
 // its new end and end the program. Those pages read as zeros instead, and CutShort() tells that what
@@ -26,6 +26,10 @@ struct FileContentsRelease {
 class FileContents {
 public:
     // Throws AppError "Cannot open file "<path>". <reason>" when the file cannot be opened or read.
+    // The last file mapped stays mapped for the next read while it stays as it was (the same file,
+    // length and times): a mapping's pages cost a fault each at their first reading, which for a
+    // template read at every update is a good part of the update. Until then a file replaced meanwhile
+    // keeps its room on the disk.
     static FileContents Read(const std::filesystem::path& path);
     // The file mapped with zeros after its last byte, for a reader that stops at a zero: a program that
     // appends to the file meanwhile can put bytes before the first of them but never take them away.
@@ -39,8 +43,9 @@ public:
     bool CutShort() const;
 
 private:
-    std::unique_ptr<const char, FileContentsRelease> data_;
+    std::shared_ptr<const char> data_;
     std::size_t size_ = 0;
+    int guard_ = -1;
 };
 
 } // namespace zantor
