@@ -51,6 +51,25 @@ struct FileBuffer {
     }
 };
 
+// Reads size bytes from fd into into, which holds one more, and puts a zero after them; false when the
+// file cannot be read or is not size bytes long now. Closes fd.
+bool ReadExactly(int fd, char* into, std::size_t size) {
+    std::size_t used = 0;
+    bool ok = into != nullptr;
+    // Up to one byte more than the length, so a file that grew is seen.
+    while (ok && used <= size) {
+        const ssize_t n = ::read(fd, into + used, size + 1 - used);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!ok || used != size) return false;
+    into[size] = 0;
+    return true;
+}
+
 // False when the file cannot be read so or changed its length while being read. Files of fewer than
 // four bytes go the other way, as pugixml guesses the encoding from the first four.
 bool ReadWhole(const std::filesystem::path& path, FileBuffer& buffer) {
@@ -64,20 +83,7 @@ bool ReadWhole(const std::filesystem::path& path, FileBuffer& buffer) {
     const std::size_t size = static_cast<std::size_t>(info.st_size);
     buffer.data = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
     buffer.size = size;
-    std::size_t used = 0;
-    bool ok = buffer.data != nullptr;
-    // Up to one byte more than the length, so a file that grew is seen.
-    while (ok && used <= size) {
-        const ssize_t n = ::read(fd, buffer.data + used, size + 1 - used);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) used += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (!ok || used != size) return false;
-    buffer.data[size] = 0;
-    return true;
+    return ReadExactly(fd, buffer.data, size);
 }
 
 // The file parsed where it was read instead of read into a string and copied once more.
@@ -255,18 +261,11 @@ bool ReadIntoKept(const std::filesystem::path& path, KeptBytes& kept, std::strin
         kept.capacity = size + 1;
         ok = false;
     }
-    std::size_t used = 0;
-    // Up to one byte more than the length, so a file that grew is seen.
-    while (ok && used <= size) {
-        const ssize_t n = ::read(fd, kept.bytes.get() + used, size + 1 - used);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) used += static_cast<std::size_t>(n);
+    if (!ok) {
+        ::close(fd);
+        return false;
     }
-    ::close(fd);
-    if (!ok || used != size) return false;
-    kept.bytes[size] = 0;
+    if (!ReadExactly(fd, kept.bytes.get(), size)) return false;
     text = std::string_view(kept.bytes.get(), size);
     return true;
 }
