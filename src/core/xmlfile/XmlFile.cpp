@@ -300,21 +300,21 @@ ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(
         mapped = FileContents::MapWithZeroAfter(path, 4);
         if (mapped) text = mapped->View();
     }
-    if (!text.empty() && flat.Scan(text.data(), text.size())) {
+    if (text.empty()) return ReadFile(path, body);
+    const auto changed = [&] {
+        return ReadResult{ReadOutcome::Failed, ReadingError(path, "The file changed while it was read")};
+    };
+    if (flat.Scan(text.data(), text.size())) {
         ReadResult result = RunBody(path, flat.document_element(), flatBody);
-        if (mapped && mapped->CutShort())
-            return {ReadOutcome::Failed, ReadingError(path, "The file changed while it was read")};
-        return result;
+        return mapped && mapped->CutShort() ? changed() : result;
     }
-    // Any other shape is pugixml's, read where the file was read into.
-    FileBuffer buffer;
-    if (ReadWhole(path, buffer)) {
-        pugi::xml_document doc;
-        if (const pugi::xml_parse_result result = buffer.ParseInto(doc); !result)
-            return {ReadOutcome::Failed, ReadingError(path, ParseFailure(result))};
-        return RunBody(path, doc.document_element(), body);
-    }
-    return ReadFile(path, body);
+    // Any other shape is pugixml's, parsed from the same bytes into a copy of its own.
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+    if (mapped && mapped->CutShort()) return changed();
+    if (!parsed) return {ReadOutcome::Failed, ReadingError(path, ParseFailure(parsed))};
+    return RunBody(path, doc.document_element(), body);
 }
 
 std::string ReadMessage(const ReadResult& result, const ReadMessages& messages) {
