@@ -259,12 +259,14 @@ TEST(InterruptedWrite, AWriteThatFailsPartWayLeavesTheOldFile) {
         const std::vector<std::string> newer = Contents(p, writer);
         writer.save(p, 0);
         // A file rewritten in place where it changed must have nothing of the new content left beside
-        // it either, so that the new content must be written.
-        std::vector<fs::path> twins;
-        for (const auto& entry : fs::recursive_directory_iterator(p.dir / "P"))
-            if (entry.path().extension() == ".twin") twins.push_back(entry.path());
-        for (const fs::path& twin : twins)
-            fs::remove(twin);
+        // it either, so that the new content must be written: every byte of each twin is made another.
+        for (const auto& entry : fs::recursive_directory_iterator(p.dir / "P")) {
+            if (entry.path().extension() != ".twin") continue;
+            std::string bytes = ReadText(entry.path());
+            for (char& c : bytes)
+                c = static_cast<char>(~c);
+            WriteText(entry.path(), bytes);
+        }
         const std::vector<std::string> older = Contents(p, writer);
         // No byte may be written past the first of a file: every write fails part way (EFBIG), also one
         // that rewrites a file in place only where it changed.
