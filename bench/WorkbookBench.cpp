@@ -6,8 +6,8 @@
 
 #include "BenchSupport.h"
 
-#include "canopen/workbook/Workbook.h"
-#include "canopen/workbook/ZipPackage.h"
+#include "workbook/Workbook.h"
+#include "workbook/ZipPackage.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -4,8 +4,8 @@
 #include "EditorFixture.h"
 #include "canopen/SdoForm.h"
 #include "canopen/TableTransfer.h"
-#include "canopen/workbook/CellText.h"
-#include "canopen/workbook/Workbook.h"
+#include "workbook/CellText.h"
+#include "workbook/Workbook.h"
 #include "platform/AppError.h"
 
 #include <gtest/gtest.h>

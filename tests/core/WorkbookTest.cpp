@@ -1,4 +1,4 @@
-#include "canopen/workbook/Workbook.h"
+#include "workbook/Workbook.h"
 #include "TestSupport.h"
 #include "WorkbookSupport.h"
 #include "platform/AppError.h"

@@ -1,6 +1,6 @@
-#include "canopen/workbook/OdsReader.h"
+#include "workbook/OdsReader.h"
 
-#include "canopen/workbook/SheetBuilder.h"
+#include "workbook/SheetBuilder.h"
 
 #include <algorithm>
 

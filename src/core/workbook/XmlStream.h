@@ -3,7 +3,7 @@
 // A part of a zip package read as a stream of XML events, for the parts that grow with the sheet:
 // the whole document is never held, only the event at hand.
 
-#include "canopen/workbook/ZipPackage.h"
+#include "workbook/ZipPackage.h"
 
 #include <string>
 #include <string_view>

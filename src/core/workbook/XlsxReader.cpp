@@ -1,7 +1,7 @@
-#include "canopen/workbook/XlsxReader.h"
+#include "workbook/XlsxReader.h"
 
-#include "canopen/workbook/SheetBuilder.h"
-#include "canopen/workbook/XmlStream.h"
+#include "workbook/SheetBuilder.h"
+#include "workbook/XmlStream.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "canopen/workbook/ZipPackage.h"
+#include "workbook/ZipPackage.h"
 
-#include "canopen/workbook/SheetBuilder.h"
+#include "workbook/SheetBuilder.h"
 
 #include <string>
 #include <type_traits>

@@ -1,10 +1,10 @@
-#include "canopen/workbook/Workbook.h"
+#include "workbook/Workbook.h"
 
-#include "canopen/workbook/CsvSheet.h"
-#include "canopen/workbook/OdsReader.h"
-#include "canopen/workbook/SheetBuilder.h"
-#include "canopen/workbook/XlsReader.h"
-#include "canopen/workbook/XlsxReader.h"
+#include "workbook/CsvSheet.h"
+#include "workbook/OdsReader.h"
+#include "workbook/SheetBuilder.h"
+#include "workbook/XlsReader.h"
+#include "workbook/XlsxReader.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "canopen/workbook/SheetBuilder.h"
+#include "workbook/SheetBuilder.h"
 
 #include "platform/AppError.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "canopen/workbook/CellText.h"
-#include "canopen/workbook/Workbook.h"
-#include "canopen/workbook/ZipPackage.h"
+#include "workbook/CellText.h"
+#include "workbook/Workbook.h"
+#include "workbook/ZipPackage.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "canopen/workbook/CellText.h"
+#include "workbook/CellText.h"
 
 #include <charconv>
 #include <cmath>

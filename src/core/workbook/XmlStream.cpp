@@ -1,6 +1,6 @@
-#include "canopen/workbook/XmlStream.h"
+#include "workbook/XmlStream.h"
 
-#include "canopen/workbook/SheetBuilder.h"
+#include "workbook/SheetBuilder.h"
 
 #include <exception>
 #include <expat.h>

@@ -1,7 +1,7 @@
-#include "canopen/workbook/XlsReader.h"
+#include "workbook/XlsReader.h"
 
-#include "canopen/workbook/CompoundFile.h"
-#include "canopen/workbook/SheetBuilder.h"
+#include "workbook/CompoundFile.h"
+#include "workbook/SheetBuilder.h"
 #include "text/TextEncoding.h"
 
 #include <algorithm>

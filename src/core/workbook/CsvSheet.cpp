@@ -1,6 +1,6 @@
-#include "canopen/workbook/CsvSheet.h"
+#include "workbook/CsvSheet.h"
 
-#include "canopen/workbook/SheetBuilder.h"
+#include "workbook/SheetBuilder.h"
 #include "grid/Csv.h"
 #include "platform/AppError.h"
 

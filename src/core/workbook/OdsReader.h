@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canopen/workbook/Workbook.h"
-#include "canopen/workbook/ZipPackage.h"
+#include "workbook/Workbook.h"
+#include "workbook/ZipPackage.h"
 
 namespace zantor::workbook {
 

@@ -3,8 +3,8 @@
 // Shared by the format readers: the error text, the value-to-text conversion and the builder that
 // turns the cells a reader finds into a Worksheet within the limits.
 
-#include "canopen/workbook/CellText.h"
-#include "canopen/workbook/Workbook.h"
+#include "workbook/CellText.h"
+#include "workbook/Workbook.h"
 
 #include <cstdint>
 

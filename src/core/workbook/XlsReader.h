@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canopen/workbook/Workbook.h"
+#include "workbook/Workbook.h"
 
 namespace zantor::workbook {
 

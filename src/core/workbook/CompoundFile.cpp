@@ -1,6 +1,6 @@
-#include "canopen/workbook/CompoundFile.h"
+#include "workbook/CompoundFile.h"
 
-#include "canopen/workbook/SheetBuilder.h"
+#include "workbook/SheetBuilder.h"
 
 #include <algorithm>
 #include <fstream>
