@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileRead.h"
+
 #include <filesystem>
 #include <span>
 #include <string>
@@ -88,8 +90,5 @@ private:
 
 // The hidden twin of a file that Replace::Exchange writes: ".<name>.twin" beside it.
 std::filesystem::path TwinOf(const std::filesystem::path& target);
-
-// Reads a whole file; throws AppError when it cannot be opened or read.
-std::string ReadFileBytes(const std::filesystem::path& path);
 
 } // namespace zantor
