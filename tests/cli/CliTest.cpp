@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 #include "app/NewProjectForm.h"
+#include "canopen/TableRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -295,7 +296,9 @@ TEST(Cli, TableImportAndExport) {
 // that; or import the exported text itself. Every project file is then what it was.
 TEST(Cli, EveryTableImportsBackFromItsExportAndFromTheWorkbooksSavedOfIt) {
     const fs::path trip = kFixtures / "workbook/round_trip";
-    for (const std::string table : {"sdo", "rpdodef", "sdopdo", "emcydef", "emcyword"}) {
+    // Every table of the registry: a new one fails here until its fixtures are made.
+    for (const zantor::canopen::TableKind& kind : zantor::canopen::Tables()) {
+        const std::string table = kind.name;
         SCOPED_TRACE(table);
         TempDir dir;
         fs::copy(trip / "project", dir / "P");
@@ -437,7 +440,8 @@ TEST(Cli, CobIdTablesToAndFromCsv) {
 TEST(Cli, EveryTableExportsAndTheEmcyTablesImport) {
     TempDir dir;
     MakeProject(dir);
-    for (const char* table : {"sdo", "rpdodef", "sdopdo", "emcydef", "emcyword"}) {
+    for (const zantor::canopen::TableKind& kind : zantor::canopen::Tables()) {
+        const char* table = kind.name;
         SCOPED_TRACE(table);
         RunResult r = RunCli(dir, std::string("table export --project P --table ") + table);
         EXPECT_EQ(r.exitCode, 0) << r.err;

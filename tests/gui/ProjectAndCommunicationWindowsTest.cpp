@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/NewProjectDialog.h"
+#include "canopen/TableRegistry.h"
 #include "settings/CommunicationWindow.h"
 #include "workspace/Workspace.h"
 
@@ -53,8 +54,8 @@ private slots:
         QVERIFY(std::filesystem::is_directory(folder / "bin"));
         QCOMPARE(test::ReadText(folder / "pargen.xml"), test::PargenText({"5", "5", "0", "0", "0", "0"}));
         // The table editors write their empty tables, never shown.
-        for (const char* table : {"sdo", "emcydef", "emcyword", "rpdodef", "sdopdo"})
-            QCOMPARE(test::ReadText(folder / (std::string(table) + ".xml")), "<" + std::string(table) + "/>");
+        for (const canopen::TableKind& kind : canopen::Tables())
+            QCOMPARE(test::ReadText(folder / kind.fileName), "<" + std::string(kind.name) + "/>");
         QVERIFY(!std::filesystem::exists(folder / "CanCanCobID.xml"));
 
         // The same name again is refused and the dialog stays; Escape then cancels.

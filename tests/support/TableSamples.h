@@ -4,6 +4,8 @@
 // here, not taken from the code under test, so a test that writes a file through the program checks
 // the format against this list.
 
+#include "canopen/TableRegistry.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -55,103 +57,127 @@ inline std::vector<std::string> EmcyWordAttributeList() {
     return names;
 }
 
+// The sample of each table. A table of the registry without one here does not compile.
+inline TableSample MakeSample(canopen::TableId id) {
+    switch (id) {
+    case canopen::TableId::Sdo:
+        return TableSample{
+            .name = "sdo",
+            .file = "sdo.xml",
+            .attributes = {"conf", "IndexA", "SubindexA", "devIDB", "IndexB", "SubindexB", "nbyteB",
+                           "mnemonico"},
+            .row =
+                [](std::size_t i, const std::string& text) {
+                    return "<row conf=\"" + std::to_string(i % 2) + "\" IndexA=\"" + std::to_string(i) +
+                           "\" SubindexA=\"1\" devIDB=\"5\" IndexB=\"0x6000\" SubindexB=\"0\" nbyteB=\"2\" "
+                           "mnemonico=\"" +
+                           text + "\"";
+                },
+            .badKeyRow = "",
+            .badKeyError = "",
+            .notFound = "",
+            .readError = "Error in reading file XML",
+            .requiredAttribute = "IndexB",
+            .integerAttribute = "conf",
+            .neighbours = {}};
+    case canopen::TableId::Pdo:
+        return TableSample{
+            .name = "rpdodef",
+            .file = "rpdodef.xml",
+            .attributes = {"cobid", "id_dev_orig", "en_bypass", "posind", "n_tpdo"},
+            .row =
+                [](std::size_t i, const std::string& text) {
+                    return "<row cobid=\"" + std::to_string(i) + "\" id_dev_orig=\"1\" en_bypass=\"" +
+                           std::to_string(2 * (i % 2)) + "\" posind=\"0\" n_tpdo=\"0\" note=\"" + text + "\"";
+                },
+            .badKeyRow = "<row cobid=\"0x18G\" id_dev_orig=\"1\" en_bypass=\"0\" posind=\"0\" n_tpdo=\"0\"/>",
+            .badKeyError =
+                "'0x18G' is not a valid integer value\nThe cobid of row 1 of \"PDO From Can1 to Can0\".",
+            .notFound = "File XML not found",
+            .readError = "Error in reading file XML",
+            .requiredAttribute = "posind",
+            .integerAttribute = "en_bypass",
+            .neighbours = {}};
+    case canopen::TableId::StoredPdo:
+        return TableSample{
+            .name = "sdopdo",
+            .file = "sdopdo.xml",
+            .attributes = {"index", "subindex", "nrpdo", "poscomp"},
+            .row =
+                [](std::size_t i, const std::string& text) {
+                    return "<row index=\"" + std::to_string(i) + "\" subindex=\"0\" nrpdo=\"" +
+                           std::to_string(i % 2 ? 129 : 1) + "\" poscomp=\"0\" note=\"" + text + "\"";
+                },
+            .badKeyRow = "<row index=\"abc\" subindex=\"0\" nrpdo=\"129\" poscomp=\"0\"/>",
+            .badKeyError = "'abc' is not a valid integer value\nThe index of entry Sdo1 of PDO 0x201 on page "
+                           "\"Can1\" must be an integer; nothing was written.",
+            .notFound = "File SDOPDO XML not found",
+            .readError = "Error in reading file SDOPDO XML",
+            .requiredAttribute = "poscomp",
+            .integerAttribute = "nrpdo",
+            // One PDO a side holds every stored entry.
+            .neighbours = {
+                {"rpdodef.xml",
+                 "<rpdodef><row cobid=\"0x181\" id_dev_orig=\"1\" en_bypass=\"0\" posind=\"0\" "
+                 "n_tpdo=\"0\"/><row cobid=\"0x201\" id_dev_orig=\"1\" en_bypass=\"2\" posind=\"0\" "
+                 "n_tpdo=\"0\"/></rpdodef>"},
+                {"sdo.xml", "<sdo/>"}}};
+    case canopen::TableId::Emcy:
+        return TableSample{
+            .name = "emcydef",
+            .file = "emcydef.xml",
+            .attributes = {"id_dev", "mask_eq_ec", "mask_eq_er", "mask_eq_m1", "mask_eq_m2", "mask_eq_m3",
+                           "enmask_eq_ec", "enmask_eq_er", "enmask_eq_m1", "enmask_eq_m2", "enmask_eq_m3",
+                           "bypass_set"},
+            .row =
+                [](std::size_t i, const std::string& text) {
+                    return "<row id_dev=\"" + std::to_string(i) +
+                           "\" mask_eq_ec=\"1\" mask_eq_er=\"1\" mask_eq_m1=\"1\" mask_eq_m2=\"1\" "
+                           "mask_eq_m3=\"1\" "
+                           "enmask_eq_ec=\"1\" enmask_eq_er=\"1\" enmask_eq_m1=\"1\" enmask_eq_m2=\"1\" "
+                           "enmask_eq_m3=\"1\" bypass_set=\"" +
+                           std::to_string(32 * (i % 2)) + "\" note=\"" + text + "\"";
+                },
+            .badKeyRow = "<row id_dev=\"node7\" mask_eq_ec=\"1\" mask_eq_er=\"1\" mask_eq_m1=\"1\" "
+                         "mask_eq_m2=\"1\" mask_eq_m3=\"1\" enmask_eq_ec=\"1\" enmask_eq_er=\"1\" "
+                         "enmask_eq_m1=\"1\" enmask_eq_m2=\"1\" enmask_eq_m3=\"1\" bypass_set=\"32\"/>",
+            .badKeyError =
+                "'node7' is not a valid integer value\nThe identifier of entry 2 of \"From CAN 1\".",
+            .notFound = "File XML not found",
+            .readError = "Error in reading file XML",
+            .requiredAttribute = "mask_eq_m2",
+            .integerAttribute = "bypass_set",
+            .neighbours = {}};
+    case canopen::TableId::EmcyWord:
+        return TableSample{
+            .name = "emcyword",
+            .file = "emcyword.xml",
+            .attributes = EmcyWordAttributeList(),
+            .row =
+                [](std::size_t i, const std::string& text) {
+                    return "<row index_addrm=\"" + std::to_string(i) + "\" subindex=\"1\" extdata=\"" +
+                           std::to_string(i % 2) + "\" devid=\"5\"" + EmptyBits() + " note=\"" + text + "\"";
+                },
+            .badKeyRow =
+                "<row index_addrm=\"1\" subindex=\"sub\" extdata=\"1\" devid=\"5\"" + EmptyBits() + "/>",
+            .badKeyError = "'sub' is not a valid integer value\nThe subindex of word W1 of \"Can1\".",
+            .notFound = "File XML not found",
+            .readError = "Error in reading file XML",
+            .requiredAttribute = "bit12_b1",
+            .integerAttribute = "extdata",
+            .neighbours = {}};
+    }
+    throw std::invalid_argument("no sample of that table");
+}
+
+// The samples in the order of canopen::Tables().
 inline const std::vector<TableSample>& TableSamples() {
-    static const std::vector<TableSample> samples = {
-        {.name = "sdo",
-         .file = "sdo.xml",
-         .attributes = {"conf", "IndexA", "SubindexA", "devIDB", "IndexB", "SubindexB", "nbyteB",
-                        "mnemonico"},
-         .row =
-             [](std::size_t i, const std::string& text) {
-                 return "<row conf=\"" + std::to_string(i % 2) + "\" IndexA=\"" + std::to_string(i) +
-                        "\" SubindexA=\"1\" devIDB=\"5\" IndexB=\"0x6000\" SubindexB=\"0\" nbyteB=\"2\" "
-                        "mnemonico=\"" +
-                        text + "\"";
-             },
-         .badKeyRow = "",
-         .badKeyError = "",
-         .notFound = "",
-         .readError = "Error in reading file XML",
-         .requiredAttribute = "IndexB",
-         .integerAttribute = "conf",
-         .neighbours = {}},
-        {.name = "rpdodef",
-         .file = "rpdodef.xml",
-         .attributes = {"cobid", "id_dev_orig", "en_bypass", "posind", "n_tpdo"},
-         .row =
-             [](std::size_t i, const std::string& text) {
-                 return "<row cobid=\"" + std::to_string(i) + "\" id_dev_orig=\"1\" en_bypass=\"" +
-                        std::to_string(2 * (i % 2)) + "\" posind=\"0\" n_tpdo=\"0\" note=\"" + text + "\"";
-             },
-         .badKeyRow = "<row cobid=\"0x18G\" id_dev_orig=\"1\" en_bypass=\"0\" posind=\"0\" n_tpdo=\"0\"/>",
-         .badKeyError =
-             "'0x18G' is not a valid integer value\nThe cobid of row 1 of \"PDO From Can1 to Can0\".",
-         .notFound = "File XML not found",
-         .readError = "Error in reading file XML",
-         .requiredAttribute = "posind",
-         .integerAttribute = "en_bypass",
-         .neighbours = {}},
-        {.name = "sdopdo",
-         .file = "sdopdo.xml",
-         .attributes = {"index", "subindex", "nrpdo", "poscomp"},
-         .row =
-             [](std::size_t i, const std::string& text) {
-                 return "<row index=\"" + std::to_string(i) + "\" subindex=\"0\" nrpdo=\"" +
-                        std::to_string(i % 2 ? 129 : 1) + "\" poscomp=\"0\" note=\"" + text + "\"";
-             },
-         .badKeyRow = "<row index=\"abc\" subindex=\"0\" nrpdo=\"129\" poscomp=\"0\"/>",
-         .badKeyError = "'abc' is not a valid integer value\nThe index of entry Sdo1 of PDO 0x201 on page "
-                        "\"Can1\" must be an integer; nothing was written.",
-         .notFound = "File SDOPDO XML not found",
-         .readError = "Error in reading file SDOPDO XML",
-         .requiredAttribute = "poscomp",
-         .integerAttribute = "nrpdo",
-         // One PDO a side holds every stored entry.
-         .neighbours = {{"rpdodef.xml",
-                         "<rpdodef><row cobid=\"0x181\" id_dev_orig=\"1\" en_bypass=\"0\" posind=\"0\" "
-                         "n_tpdo=\"0\"/><row cobid=\"0x201\" id_dev_orig=\"1\" en_bypass=\"2\" posind=\"0\" "
-                         "n_tpdo=\"0\"/></rpdodef>"},
-                        {"sdo.xml", "<sdo/>"}}},
-        {.name = "emcydef",
-         .file = "emcydef.xml",
-         .attributes = {"id_dev", "mask_eq_ec", "mask_eq_er", "mask_eq_m1", "mask_eq_m2", "mask_eq_m3",
-                        "enmask_eq_ec", "enmask_eq_er", "enmask_eq_m1", "enmask_eq_m2", "enmask_eq_m3",
-                        "bypass_set"},
-         .row =
-             [](std::size_t i, const std::string& text) {
-                 return "<row id_dev=\"" + std::to_string(i) +
-                        "\" mask_eq_ec=\"1\" mask_eq_er=\"1\" mask_eq_m1=\"1\" mask_eq_m2=\"1\" "
-                        "mask_eq_m3=\"1\" "
-                        "enmask_eq_ec=\"1\" enmask_eq_er=\"1\" enmask_eq_m1=\"1\" enmask_eq_m2=\"1\" "
-                        "enmask_eq_m3=\"1\" bypass_set=\"" +
-                        std::to_string(32 * (i % 2)) + "\" note=\"" + text + "\"";
-             },
-         .badKeyRow = "<row id_dev=\"node7\" mask_eq_ec=\"1\" mask_eq_er=\"1\" mask_eq_m1=\"1\" "
-                      "mask_eq_m2=\"1\" mask_eq_m3=\"1\" enmask_eq_ec=\"1\" enmask_eq_er=\"1\" "
-                      "enmask_eq_m1=\"1\" enmask_eq_m2=\"1\" enmask_eq_m3=\"1\" bypass_set=\"32\"/>",
-         .badKeyError = "'node7' is not a valid integer value\nThe identifier of entry 2 of \"From CAN 1\".",
-         .notFound = "File XML not found",
-         .readError = "Error in reading file XML",
-         .requiredAttribute = "mask_eq_m2",
-         .integerAttribute = "bypass_set",
-         .neighbours = {}},
-        {.name = "emcyword",
-         .file = "emcyword.xml",
-         .attributes = EmcyWordAttributeList(),
-         .row =
-             [](std::size_t i, const std::string& text) {
-                 return "<row index_addrm=\"" + std::to_string(i) + "\" subindex=\"1\" extdata=\"" +
-                        std::to_string(i % 2) + "\" devid=\"5\"" + EmptyBits() + " note=\"" + text + "\"";
-             },
-         .badKeyRow =
-             "<row index_addrm=\"1\" subindex=\"sub\" extdata=\"1\" devid=\"5\"" + EmptyBits() + "/>",
-         .badKeyError = "'sub' is not a valid integer value\nThe subindex of word W1 of \"Can1\".",
-         .notFound = "File XML not found",
-         .readError = "Error in reading file XML",
-         .requiredAttribute = "bit12_b1",
-         .integerAttribute = "extdata",
-         .neighbours = {}},
-    };
+    static const std::vector<TableSample> samples = [] {
+        std::vector<TableSample> all;
+        for (const canopen::TableKind& kind : canopen::Tables())
+            all.push_back(MakeSample(kind.id));
+        return all;
+    }();
     return samples;
 }
 

@@ -24,20 +24,32 @@ template <auto Write> void WriteEmpty(const std::filesystem::path& file) {
 }
 
 template <class Form, auto Write>
-TableKind Row(int defaultFileStep, std::vector<const char*> alsoReads = {}) {
-    return {Form::kTableName,   Form::kFileName, Form::kCaption,      &Make<Form>,
-            &WriteEmpty<Write>, defaultFileStep, std::move(alsoReads)};
+TableKind Row(TableId id, const char* menuText, int menuPosition, int defaultFileStep,
+              std::vector<const char*> alsoReads = {}) {
+    return {id,          Form::kTableName,   Form::kFileName, Form::kCaption, menuText,
+            &Make<Form>, &WriteEmpty<Write>, defaultFileStep, menuPosition,   std::move(alsoReads)};
+}
+
+std::vector<const TableKind*> OrderedBy(int TableKind::*position) {
+    std::vector<const TableKind*> order;
+    for (const TableKind& table : Tables())
+        order.push_back(&table);
+    std::stable_sort(order.begin(), order.end(), [position](const TableKind* a, const TableKind* b) {
+        return a->*position < b->*position;
+    });
+    return order;
 }
 
 } // namespace
 
 const std::vector<TableKind>& Tables() {
     static const std::vector<TableKind> tables = {
-        Row<SdoForm, WriteSdoFile>(1),
-        Row<PdoForm, WritePdoFile>(4, {layout::kSdoPdo}),
-        Row<EmcyForm, WriteEmcyFile>(2),
-        Row<EmcyWordForm, WriteEmcyWordFile>(3),
-        Row<StoredPdoForm, WriteStoredPdoFile>(5, {layout::kSdo, layout::kRpdoDef}),
+        Row<SdoForm, WriteSdoFile>(TableId::Sdo, "&SDO Access", 1, 1),
+        Row<PdoForm, WritePdoFile>(TableId::Pdo, "Translate &PDO", 2, 4, {layout::kSdoPdo}),
+        Row<EmcyForm, WriteEmcyFile>(TableId::Emcy, "Translate &EMCY", 4, 2),
+        Row<EmcyWordForm, WriteEmcyWordFile>(TableId::EmcyWord, "EMCY &Word", 5, 3),
+        Row<StoredPdoForm, WriteStoredPdoFile>(TableId::StoredPdo, "S&tore PDO", 3, 5,
+                                               {layout::kSdo, layout::kRpdoDef}),
     };
     return tables;
 }
@@ -49,12 +61,11 @@ const TableKind* FindTable(std::string_view name) {
 }
 
 std::vector<const TableKind*> TablesInDefaultFileOrder() {
-    std::vector<const TableKind*> order;
-    for (const TableKind& table : Tables())
-        order.push_back(&table);
-    std::sort(order.begin(), order.end(),
-              [](const TableKind* a, const TableKind* b) { return a->defaultFileStep < b->defaultFileStep; });
-    return order;
+    return OrderedBy(&TableKind::defaultFileStep);
+}
+
+std::vector<const TableKind*> TablesInMenuOrder() {
+    return OrderedBy(&TableKind::menuPosition);
 }
 
 } // namespace zantor::canopen

@@ -65,13 +65,24 @@ class TableChecker {
 public:
     explicit TableChecker(const std::filesystem::path& folder) : files_{folder} {}
 
-    std::vector<Finding> Run(std::string_view table) {
-        // A table's name is its file's root element.
-        if (table == canopen::kSdoRoot) Sdo();
-        if (table == canopen::kPdoRoot) Pdo();
-        if (table == canopen::kStoredPdoRoot) StoredPdo();
-        if (table == canopen::kEmcyRoot) Emcy();
-        if (table == canopen::kEmcyWordRoot) EmcyWord();
+    std::vector<Finding> Run(const canopen::TableKind& table) {
+        switch (table.id) {
+        case canopen::TableId::Sdo:
+            Sdo();
+            break;
+        case canopen::TableId::Pdo:
+            Pdo();
+            break;
+        case canopen::TableId::StoredPdo:
+            StoredPdo();
+            break;
+        case canopen::TableId::Emcy:
+            Emcy();
+            break;
+        case canopen::TableId::EmcyWord:
+            EmcyWord();
+            break;
+        }
         return std::move(findings_);
     }
 
@@ -328,7 +339,8 @@ private:
 } // namespace
 
 std::vector<Finding> CheckCanopenTable(const std::filesystem::path& folder, std::string_view table) {
-    return TableChecker(folder).Run(table);
+    const canopen::TableKind* kind = canopen::FindTable(table);
+    return kind ? TableChecker(folder).Run(*kind) : std::vector<Finding>{};
 }
 
 std::vector<Finding> CheckCanopenTables(const std::filesystem::path& folder) {

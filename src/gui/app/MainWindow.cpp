@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/Logo.h"
+#include "canopen/TableRegistry.h"
 #include "platform/Ports.h"
 #include "platform/QtPorts.h"
 #include "platform/Widgets.h"
@@ -146,24 +147,6 @@ MainWindow::MainWindow(Workspace& workspace, Prompter& prompter, Chooser& choose
         move(screen->availableGeometry().center() - rect().center());
 }
 
-namespace {
-
-// The CANopen menu: each editor by its caption and the name "zantor --show" knows it by.
-struct MenuWindow {
-    const char* text;
-    const char* name;
-    const char* objectName;
-};
-constexpr MenuWindow kCanopenMenu[] = {
-    {"&SDO Access", "sdo", "MenuSdo"},
-    {"Translate &PDO", "rpdodef", "MenuRpdodef"},
-    {"S&tore PDO", "sdopdo", "MenuSdopdo"},
-    {"Translate &EMCY", "emcydef", "MenuEmcydef"},
-    {"EMCY &Word", "emcyword", "MenuEmcyword"},
-};
-
-} // namespace
-
 QMenuBar* MainWindow::makeMenuBar() {
     auto* bar = new QMenuBar(this);
     bar->setObjectName("MainMenu");
@@ -174,9 +157,12 @@ QMenuBar* MainWindow::makeMenuBar() {
     };
     QMenu* canopen = bar->addMenu("&CANopen");
     canopen->setObjectName("MenuCanopen");
-    for (const MenuWindow& w : kCanopenMenu) {
+    for (const canopen::TableKind* kind : canopen::TablesInMenuOrder()) {
+        // "MenuSdo", "MenuRpdodef", ...: the table's name with a capital.
+        QString name = QString::fromUtf8(kind->name);
+        const QByteArray objectName = ("Menu" + name.left(1).toUpper() + name.mid(1)).toUtf8();
         // The editors read and write the project's tables, as Steps 2 and 3 do.
-        add(canopen, w.text, w.objectName, [this, name = w.name] {
+        add(canopen, QString::fromUtf8(kind->menuText), objectName.constData(), [this, name = kind->name] {
             if (targets_.showWindow && form_.CheckProjectOpen()) targets_.showWindow(name);
         });
     }

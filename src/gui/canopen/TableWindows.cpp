@@ -9,38 +9,32 @@
 
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace zantor::gui {
 
 namespace {
 
-struct TableWindow {
-    const char* name;
-    std::unique_ptr<EditorWindow> (*make)(canopen::EditorBase& form, Prompter& prompter, QWidget* parent);
-};
-
-template <class Window, class Form> TableWindow Row() {
-    return {Form::kTableName, [](canopen::EditorBase& form, Prompter& prompter, QWidget* parent) {
-                return std::unique_ptr<EditorWindow>(new Window(dynamic_cast<Form&>(form), prompter, parent));
-            }};
+template <class Window, class Form>
+std::unique_ptr<EditorWindow> Make(canopen::EditorBase& form, Prompter& prompter, QWidget* parent) {
+    return std::make_unique<Window>(dynamic_cast<Form&>(form), prompter, parent);
 }
-
-// One line per table.
-const TableWindow kWindows[] = {
-    Row<SdoWindow, SdoForm>(),
-    Row<PdoWindow, PdoForm>(),
-    Row<EmcyWindow, EmcyForm>(),
-    Row<EmcyWordWindow, EmcyWordForm>(),
-    Row<StoredPdoWindow, StoredPdoForm>(),
-};
 
 } // namespace
 
 std::unique_ptr<EditorWindow> MakeTableWindow(const canopen::TableKind& kind, canopen::EditorBase& form,
                                               Prompter& prompter, QWidget* parent) {
-    for (const TableWindow& window : kWindows)
-        if (std::string_view(kind.name) == window.name) return window.make(form, prompter, parent);
+    switch (kind.id) {
+    case canopen::TableId::Sdo:
+        return Make<SdoWindow, SdoForm>(form, prompter, parent);
+    case canopen::TableId::Pdo:
+        return Make<PdoWindow, PdoForm>(form, prompter, parent);
+    case canopen::TableId::Emcy:
+        return Make<EmcyWindow, EmcyForm>(form, prompter, parent);
+    case canopen::TableId::EmcyWord:
+        return Make<EmcyWordWindow, EmcyWordForm>(form, prompter, parent);
+    case canopen::TableId::StoredPdo:
+        return Make<StoredPdoWindow, StoredPdoForm>(form, prompter, parent);
+    }
     throw std::logic_error(std::string("The table \"") + kind.name + "\" has no editor window.");
 }
 
