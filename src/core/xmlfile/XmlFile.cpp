@@ -72,7 +72,7 @@ bool ReadExactly(int fd, char* into, std::size_t size) {
 // False when the file cannot be read so or changed its length while being read. Files of fewer than
 // four bytes go the other way, as pugixml guesses the encoding from the first four.
 bool ReadWhole(const std::filesystem::path& path, FileBuffer& buffer) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 4) {
