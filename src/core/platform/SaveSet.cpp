@@ -80,7 +80,7 @@ std::optional<std::string> Refusal(Planned& file, const fs::path& root, const st
                    root.string() + "\", because a folder on its way is a link.";
         file.place = folder / file.target.filename();
         for (const fs::path& input : inputs)
-            if (file.place == input) return std::string("It is a file this one is made from.");
+            if (file.place == input) return std::string("It is one of the files it is made from.");
     }
     const fs::file_status status =
         file.kind == SaveKind::Kept ? fs::status(file.place, ec) : fs::symlink_status(file.place, ec);
