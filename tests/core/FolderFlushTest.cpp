@@ -141,19 +141,38 @@ TEST(FolderFlush, AnUpdateIsOneSetFlushingBothFoldersOnceAtTheEnd) {
     const fs::path fixture = fs::path(ZANTOR_FIXTURES) / "image/can20b";
     fs::create_directories(dir / "P/bin");
     fs::copy_file(fs::path(ZANTOR_FIXTURES) / "firmware/golden_template.sx", dir / "T.sx");
+    fs::copy_file(fixture / "pargen.xml", dir / "pargen.xml");
     const PatcherValues values{dir / "T.sx", dir / "P/bin", dir / "P", "New_T.sx"};
     const std::string outputs[] = {"bin/bank1.bin", "bin/bank2.bin", "bin/bank3.bin", "bin/bank4.bin",
                                    "bin/bank5.bin", "bin/bankg.c",   "New_T.sx"};
-    std::vector<std::string> expected(std::size(outputs), "fdatasync");
-    for (const std::string& name : outputs)
-        expected.push_back("rename " + fs::canonical(dir / "P").string() + "/" + name);
-    expected.push_back("fsync " + fs::canonical(dir / "P").string());
-    expected.push_back("fsync " + fs::canonical(dir / "P/bin").string());
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
+    const std::string project = fs::canonical(dir / "P").string();
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        std::vector<std::string> replaced; // of the outputs
+    } const cases[] = {
+        {"the first update makes every file", [] {}, {std::begin(outputs), std::end(outputs)}},
+        // A file that comes out as it is stays, and is flushed all the same.
+        {"the same again replaces none", [] {}, {}},
+        {"another baud rate changes bank 1, bankg.c and the firmware",
+         [&] {
+             std::string text = test::ReadText(dir / "pargen.xml");
+             text.replace(text.find("<Boud0>6<"), 9, "<Boud0>2<");
+             test::WriteText(dir / "pargen.xml", text);
+         },
+         {"bin/bank1.bin", "bin/bankg.c", "New_T.sx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        std::vector<std::string> expected(std::size(outputs), "fdatasync");
+        for (const std::string& name : c.replaced)
+            expected.push_back("rename " + project + "/" + name);
+        expected.push_back("fsync " + project);
+        expected.push_back("fsync " + project + "/bin");
         EXPECT_EQ(Record([&] {
                       BankSet set;
-                      BuildDeviceAndFirmware(set, fixture / "pargen.xml", fixture / "CanCanCobID.xml", values,
+                      BuildDeviceAndFirmware(set, dir / "pargen.xml", fixture / "CanCanCobID.xml", values,
                                              BanksTakingPart(2), Device::Of(0));
                   }),
                   expected);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -271,6 +272,36 @@ TEST(SaveSet, ASaveRemovesTheLeftoversOfStoppedWritersButNotWhatAWriterHolds) {
     held.Discard();
     WriteFileAtomic(dir / "P/bin/bank1.bin", "two");
     EXPECT_FALSE(fs::exists(dir / "P/bin/.bank1.bin.tmp42"));
+}
+
+// A file that comes out as it already is counts as saved now, whether the difference would lie early,
+// late or in its length.
+TEST(SaveSet, AFileSavedAsItIsIsDatedNowAndEveryOtherIsReplaced) {
+    const std::string base(200000, 'a');
+    std::string lateChange = base;
+    lateChange[199990] = 'b';
+    const struct {
+        const char* name;
+        std::string before;
+    } cases[] = {{"the same bytes", base},
+                 {"a change near the end", lateChange},
+                 {"one byte shorter", base.substr(1)},
+                 {"empty", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        WriteText(dir / "New_T.sx", c.before);
+        const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+        fs::last_write_time(dir / "New_T.sx", longAgo);
+        SaveSet set(dir.path());
+        set.Add(dir / "New_T.sx", std::vector<std::string_view>{std::string_view(base).substr(0, 70000),
+                                                                std::string_view(base).substr(70000)},
+                SaveKind::Generated);
+        set.Commit();
+        EXPECT_TRUE(ReadText(dir / "New_T.sx") == base);
+        EXPECT_GT(fs::last_write_time(dir / "New_T.sx"), longAgo + std::chrono::hours(23));
+        EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"New_T.sx"});
+    }
 }
 
 TEST(ReadFileBytes, ReadsRegularFilesAndRefusesAnythingElseWithoutWaiting) {

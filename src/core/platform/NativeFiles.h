@@ -45,6 +45,13 @@ private:
     std::intptr_t handle_ = -1;
 };
 
+// Whether the existing regular file holds exactly the runs, one after the other, read as any file is
+// read; one that cannot be read counts as not holding them.
+bool HoldsBytes(const std::filesystem::path& file, std::span<const std::string_view> runs);
+
+// Dates the existing file now, as a write would, and waits until its bytes are on the disk.
+std::error_code FlushInPlace(const std::filesystem::path& file);
+
 // Waits until the names in the folder are on the disk, so that a replacement survives a power cut.
 // A system or file system that keeps names by other means succeeds at once.
 std::error_code FlushFolder(const std::filesystem::path& folder);

@@ -53,6 +53,8 @@ struct Planned {
     std::span<const std::string_view> runs;
     SaveKind kind;
     bool takePermissions = false;
+    // The target holds the new bytes already: flushed and dated where it is instead of replaced.
+    bool unchanged = false;
     native::TempFile temp;
 };
 
@@ -197,27 +199,38 @@ void SaveSet::Commit() {
 
     RemoveLeftovers(files);
 
+    // A file that comes out as it is (most bank files after an edit of the table) costs neither a new
+    // file nor freed blocks; it is still flushed, whoever put it there.
+    for (Planned& file : files)
+        file.unchanged = file.takePermissions && native::HoldsBytes(file.place, file.runs);
+
     std::random_device seed;
     std::mt19937_64 random((std::uint64_t(seed()) << 32) | seed());
     for (Planned& file : files)
-        if (std::error_code error = CreateTemp(file, random)) ThrowCannotCreate(file.target, error.message());
+        if (!file.unchanged)
+            if (std::error_code error = CreateTemp(file, random)) ThrowCannotCreate(file.target, error.message());
 
     std::vector<std::error_code> errors(files.size());
-    SideBySide(files.size(), [&](std::size_t i) { errors[i] = files[i].temp.Flush(); });
+    SideBySide(files.size(), [&](std::size_t i) {
+        errors[i] = files[i].unchanged ? native::FlushInPlace(files[i].place) : files[i].temp.Flush();
+    });
     for (std::size_t i = 0; i < files.size(); ++i)
         if (errors[i]) ThrowCannotCreate(files[i].target, errors[i].message());
 
+    std::vector<const Planned*> replaced;
     for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].unchanged) continue;
         if (std::error_code error = files[i].temp.ReplaceTarget(files[i].place)) {
             std::string reason = error.message();
-            if (i > 0) {
+            if (!replaced.empty()) {
                 reason += ". Already replaced:";
-                for (std::size_t done = 0; done < i; ++done)
-                    reason += (done == 0 ? " \"" : ", \"") + files[done].target.string() + "\"";
+                for (std::size_t done = 0; done < replaced.size(); ++done)
+                    reason += (done == 0 ? " \"" : ", \"") + replaced[done]->target.string() + "\"";
                 reason += "; the other files are as they were";
             }
             ThrowCannotCreate(files[i].target, reason + ".");
         }
+        replaced.push_back(&files[i]);
     }
 
     std::vector<fs::path> folders;

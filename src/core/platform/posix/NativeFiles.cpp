@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -127,6 +128,56 @@ void TempFile::Discard() {
     ::close(Fd(handle_));
     handle_ = -1;
     path_.clear();
+}
+
+bool HoldsBytes(const std::filesystem::path& file, std::span<const std::string_view> runs) {
+    std::size_t total = 0;
+    for (std::string_view run : runs)
+        total += run.size();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) == total;
+    // Compared a block at a time: a file that differs mostly does so early, and is not read on.
+    char block[65536];
+    std::size_t run = 0, offset = 0;
+    while (same && run < runs.size()) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = false;
+            break;
+        }
+        for (std::size_t at = 0; same && at < static_cast<std::size_t>(n);) {
+            while (run < runs.size() && offset == runs[run].size()) {
+                ++run;
+                offset = 0;
+            }
+            if (run == runs.size()) {
+                same = false;
+                break;
+            }
+            const std::size_t length = std::min(runs[run].size() - offset, static_cast<std::size_t>(n) - at);
+            same = std::memcmp(block + at, runs[run].data() + offset, length) == 0;
+            at += length;
+            offset += length;
+        }
+        while (run < runs.size() && offset == runs[run].size()) {
+            ++run;
+            offset = 0;
+        }
+    }
+    ::close(fd);
+    return same;
+}
+
+std::error_code FlushInPlace(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    std::error_code error;
+    if (::futimens(fd, nullptr) != 0 || ::fdatasync(fd) != 0) error = LastError();
+    ::close(fd);
+    return error;
 }
 
 std::error_code FlushFolder(const std::filesystem::path& folder) {
