@@ -3,7 +3,7 @@
 // both see the same load on the shared disk:
 //   BM_FirmwareStep       the firmware step against copying the template and flushing the copy and its
 //                         folder;
-//   BM_UpdateDevice       the whole update of one device (2000-pair CAN 2.0B table) after an edit of its
+//   BM_Update             the whole update of one device (2000-pair CAN 2.0B table) after an edit of its
 //                         table, as a user works, against that copy;
 //   BM_UpdateNewTemplate  the same update with another template each time, so every byte of the new
 //                         firmware differs from the file it replaces, against that copy;
@@ -87,7 +87,7 @@ struct Project {
         }
     }
     // Three tables and three templates taken in turn, so each update differs from the one before and
-    // from the one before that, whose files the hidden twins hold.
+    // from the one before that.
     std::array<fs::path, 3> tables, templates;
     std::size_t edit = 0;
     ~Project() {
@@ -136,8 +136,8 @@ void Update(bool nextTable, bool nextTemplate) {
     if (nextTemplate) values.templateFile = p.templates[p.edit % p.templates.size()];
     const fs::path table = nextTable ? p.tables[p.edit % p.tables.size()] : p.project / "CanCanCobID.xml";
     BankSet set;
-    if (!UpdateDevice(set, p.project / "pargen.xml", table, values, BanksTakingPart(ProductVariant),
-                      Device::Zero())
+    if (!BuildDeviceAndFirmware(set, p.project / "pargen.xml", table, values, BanksTakingPart(ProductVariant),
+                                Device::Zero())
              .Complete())
         std::abort();
 }
@@ -279,7 +279,7 @@ void BM_FirmwareStep(benchmark::State& state) {
     AgainstCopy(state, FirmwareOnce, "firmware_ms");
 }
 
-void BM_UpdateDevice(benchmark::State& state) {
+void BM_Update(benchmark::State& state) {
     UpdateOnce();
     AgainstCopy(state, UpdateOnce, "update_ms");
     rusage usage{};
@@ -350,7 +350,7 @@ void BM_CliVsSrecCat(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_FirmwareStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdateDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateNewTemplate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliUpdateVsCp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliVsSrecCat)->Unit(benchmark::kMillisecond);

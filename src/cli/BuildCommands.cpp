@@ -2,6 +2,7 @@
 
 #include "firmware/FirmwarePatcher.h"
 #include "image/DeviceUpdate.h"
+#include "platform/ProjectLock.h"
 #include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
 
@@ -39,11 +40,14 @@ std::array<bool, 5> ParseBanks(const std::string& text) {
 
 void Build(const fs::path& project, Device device) {
     const layout::ProjectFiles files{project};
+    const ProjectLock lock(project);
     BankSet set;
     BuildDeviceFiles(set, files.pargen(), files.cobid(), files.bin(), device);
 }
 
-int Report(const FirmwareOutcome& outcome, const fs::path& templateFile) {
+// notWritten: what a stop leaves as it was.
+int Report(const FirmwareOutcome& outcome, const fs::path& templateFile,
+           const char* notWritten = "The new firmware file was not written.") {
     if (outcome.stopped) std::cerr << outcome.message << "\n";
     std::vector<std::pair<int, bool>> lines;
     for (int bank : outcome.placed)
@@ -58,7 +62,7 @@ int Report(const FirmwareOutcome& outcome, const fs::path& templateFile) {
         // The default template lies in the data folder, so say where it was looked for.
         if (!fs::is_regular_file(templateFile, ec))
             std::cerr << "No firmware template at " << templateFile.string() << " (see --template).\n";
-        std::cerr << "The new firmware file was not written.\n";
+        std::cerr << notWritten << "\n";
         return kFailed;
     }
     return outcome.notPlaced.empty() ? kDone : kNotPlaced;
@@ -70,16 +74,19 @@ PatcherValues FirmwareValues(const fs::path& project, const fs::path& templateFi
 }
 
 int Firmware(const fs::path& project, const fs::path& templateFile, const std::array<bool, 5>& banks) {
+    const ProjectLock lock(project);
     return Report(FirmwarePatcher().BuildFirmwareFile(FirmwareValues(project, templateFile), banks),
                   templateFile);
 }
 
 int Update(const fs::path& project, const fs::path& templateFile, Device device) {
     const layout::ProjectFiles files{project};
+    const ProjectLock lock(project);
     BankSet set;
-    return Report(UpdateDevice(set, files.pargen(), files.cobid(), FirmwareValues(project, templateFile),
+    return Report(
+        BuildDeviceAndFirmware(set, files.pargen(), files.cobid(), FirmwareValues(project, templateFile),
                                BanksTakingPart(ProductVariant), device),
-                  templateFile);
+        templateFile, "Nothing was written: the bank files, bankg.c and the firmware are as they were.");
 }
 
 CLI::Option* AddProject(CLI::App* command, Options& o) {

@@ -3,6 +3,7 @@
 
 #include "cobid/CobIdForm.h"
 #include "platform/AtomicFile.h"
+#include "platform/ProjectLock.h"
 #include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"
 
@@ -75,6 +76,8 @@ void AddCobIdCommands(CLI::App& app, int& exitCode) {
         "bad line refuses the whole file; warnings, after saving, exit 2.");
     AddOptions(importCommand, *options);
     importCommand->callback([options, &exitCode] {
+        // Held from the load to the save, so that another writer's tables are neither lost nor mixed in.
+        const ProjectLock lock(options->project);
         Session session(*options);
         const std::vector<std::string> warnings =
             session.form.ImportCsv(session.table, ReadFileBytes(options->file));

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "platform/ProgramFolders.h"
 #include "workspace/DataFolder.h"
 
 namespace zantor::cli {

@@ -7,6 +7,7 @@
 #include "canopen/TableTransfer.h"
 #include "platform/AppError.h"
 #include "platform/Ports.h"
+#include "platform/ProjectLock.h"
 #include "project/CanopenCheck.h"
 #include "settings/StartupSettings.h"
 #include "text/IntegerText.h"
@@ -57,6 +58,8 @@ void ImportEds(const Options& o, int& exitCode) {
     if (!offset) throw AppError("--index-offset: " + IntegerText::InvalidMessage(o.indexOffset));
     const canopen::EdsDevice device =
         canopen::ReadEdsFile(o.eds, {.communicationArea = o.all, .nodeId = o.node});
+    // Held from the load to the save, so that another writer's rows are neither lost nor mixed in.
+    const ProjectLock lock(o.project);
     Session session(o);
     // Saving what was not read would drop the entries that were not.
     if (!session.editor->LoadedWhole())
@@ -126,6 +129,7 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
     importCommand->callback([options, &exitCode] {
         if (!options->eds.empty()) return ImportEds(*options, exitCode);
         if (options->workbook.empty()) throw AppError("table import needs a FILE, or --eds FILE.");
+        const ProjectLock lock(options->project);
         Session session(*options);
         canopen::ImportReport report = canopen::WorksheetImport(options->workbook, options->table,
                                                                 *session.editor, {.savedAtOnce = true});

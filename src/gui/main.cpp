@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "app/MainWindow.h"
+#include "platform/ProgramFolders.h"
 #include "platform/QtPorts.h"
 #include "tools/SelectStringWindow.h"
 #include "workspace/DataFolder.h"

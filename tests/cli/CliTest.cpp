@@ -49,41 +49,24 @@ TEST(Cli, UpdateWritesTheGoldenFiles) {
                                                                 "bank4.bin", "bank5.bin", "bankg.c"}));
 }
 
-// A later update rewrites each file that changed in its hidden twin and swaps the two, so the twin then
-// holds what the update before wrote, and leaves a file that did not change as it is; the files are what
-// a first update writes, and nothing that reads a project sees the twins.
-TEST(Cli, ALaterUpdateKeepsThePreviousFilesInHiddenTwinsThatNothingShows) {
+// A later update replaces every file whole and leaves nothing beside them: the hidden twins an earlier
+// version kept, and the temporaries of updates that were stopped, are taken away.
+TEST(Cli, ALaterUpdateLeavesNothingBesideItsFiles) {
     TempDir dir;
     MakeProject(dir);
-    fs::copy(dir / "P", dir / "Q", fs::copy_options::recursive);
-    const RunResult checkBefore = RunCli(dir, "check --project P");
     ASSERT_EQ(RunCli(dir, "update --project P --device 1 --template MASTER/T.sx").exitCode, 0);
-    const std::string device1Bank1 = ReadText(dir / "P/bin/bank1.bin");
-    const std::string device1Firmware = ReadText(dir / "P/New_T.sx");
-    for (int run = 0; run < 2; ++run) {
-        RunResult r = RunCli(dir, "update --project P --device 0 --template MASTER/T.sx");
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-    }
+    for (const char* name : {"P/.New_T.sx.twin", "P/bin/.bank1.bin.twin", "P/bin/.bankg.c.twin",
+                             "P/.New_T.sx.tmp12345", "P/bin/.bank3.bin.tmp678"})
+        WriteText(dir / name, "left by an earlier run");
+    RunResult r = RunCli(dir, "update --project P --device 0 --template MASTER/T.sx");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
     for (const char* name : {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c"})
         EXPECT_EQ(ReadText(dir / "P/bin" / name), ReadText(kFixtures / "image/can20b" / name)) << name;
     EXPECT_EQ(ReadText(dir / "P/New_T.sx"), ReadText(kFixtures / "firmware/golden_New_can20b.sx"));
-    EXPECT_EQ(Listing(dir / "P"), (std::vector<std::string>{".New_T.sx.twin", "CanCanCobID.xml", "New_T.sx",
-                                                            "bin", "pargen.xml"}));
-    // Banks 2 to 5 are the same for either device, so they never changed.
-    EXPECT_EQ(Listing(dir / "P/bin"),
-              (std::vector<std::string>{".bank1.bin.twin", ".bankg.c.twin", "bank1.bin", "bank2.bin",
-                                        "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c"}));
-    // The second update of device 0 changed nothing, so the twins still hold device 1's files.
-    EXPECT_EQ(ReadText(dir / "P/bin/.bank1.bin.twin"), device1Bank1);
-    EXPECT_NE(ReadText(dir / "P/bin/.bank1.bin.twin"), ReadText(dir / "P/bin/bank1.bin"));
-    EXPECT_EQ(ReadText(dir / "P/.New_T.sx.twin"), device1Firmware);
-
-    const RunResult checkAfter = RunCli(dir, "check --project P");
-    EXPECT_EQ(checkAfter.exitCode, checkBefore.exitCode);
-    EXPECT_EQ(checkAfter.out, checkBefore.out);
-    EXPECT_EQ(checkAfter.err, checkBefore.err);
-    const RunResult diff = RunCli(dir, "diff P Q");
-    EXPECT_EQ(diff.exitCode, 0) << diff.out;
+    EXPECT_EQ(Listing(dir / "P"),
+              (std::vector<std::string>{"CanCanCobID.xml", "New_T.sx", "bin", "pargen.xml"}));
+    EXPECT_EQ(Listing(dir / "P/bin"), (std::vector<std::string>{"bank1.bin", "bank2.bin", "bank3.bin",
+                                                                "bank4.bin", "bank5.bin", "bankg.c"}));
 }
 
 TEST(Cli, SubcommandsAndTheirExitCodes) {

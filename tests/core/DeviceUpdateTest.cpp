@@ -1,6 +1,5 @@
-// An update writes the device's files and the new firmware as one set, the firmware patched from the
-// image in memory; a stop of the patcher still leaves the device's files written, as when the two
-// steps ran one after the other.
+// An update builds the image, patches the firmware in memory and only then writes the device's files
+// and the new firmware as one set: whatever stops or fails it, every file is the old one.
 
 #include "image/DeviceUpdate.h"
 #include "platform/AppError.h"
@@ -12,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace zantor {
 namespace {
@@ -24,41 +24,72 @@ const fs::path kFixtures = ZANTOR_FIXTURES;
 const char* const kDeviceFiles[] = {"bank1.bin", "bank2.bin", "bank3.bin",
                                     "bank4.bin", "bank5.bin", "bankg.c"};
 
-TEST(UpdateDevice, WritesTheDeviceFilesAndFirmwareOrWhatTheStepsBeforeTheStopWrote) {
+TEST(BuildDeviceAndFirmware, WritesTheWholeSetOrNothing) {
     struct Case {
         const char* name;
         std::function<void(const test::TempDir&)> prepare;
-        bool deviceFilesWritten;
-        std::optional<std::string> firmware; // the new firmware afterwards: nullopt when it stays "earlier"
-        std::string stopMessage;             // empty: not stopped
-        std::string error;                   // an AppError's text holds this; empty: none
+        bool written;
+        std::string stopMessage; // empty: not stopped
+        std::string error;       // an AppError's text holds this; empty: none
     };
     const std::string golden = ReadText(kFixtures / "firmware/golden_New_can20b.sx");
+    const std::string templateText = ReadText(kFixtures / "firmware/golden_template.sx");
     const Case cases[] = {
-        {"complete", {}, true, golden, "", ""},
+        {"complete", {}, true, "", ""},
         {"template without end record",
-         [](const test::TempDir& d) { WriteText(d / "T.sx", "S0030000FC\r\n"); }, true, std::nullopt,
+         [](const test::TempDir& d) { WriteText(d / "T.sx", "S0030000FC\r\n"); }, false,
          "has no S9 end record", ""},
-        {"no template", [](const test::TempDir& d) { fs::remove(d / "T.sx"); }, true, std::nullopt,
-         "File *.Sx Not Found,Abort Procedure", ""},
-        {"no bin folder", [](const test::TempDir& d) { fs::remove_all(d / "P/bin"); }, false, std::nullopt,
-         "", "bin/bank1.bin"},
-        // The device's files and the firmware go to the disk at different times, but are put in place
-        // only all together.
-        {"firmware write-protected",
-         [](const test::TempDir& d) { fs::permissions(d / "P/New_T.sx", fs::perms::owner_read); }, false,
-         std::nullopt, "", "P/New_T.sx"},
-        {"a bank file write-protected",
-         [](const test::TempDir& d) {
-             WriteText(d / "P/bin/bank3.bin", "old");
-             fs::permissions(d / "P/bin/bank3.bin", fs::perms::owner_read);
+        {"template cut short",
+         [&](const test::TempDir& d) {
+             WriteText(d / "T.sx", templateText.substr(0, templateText.size() - 20));
          },
-         false, std::nullopt, "", "bin/bank3.bin"},
+         false, "has no S9 end record", ""},
+        {"no template", [](const test::TempDir& d) { fs::remove(d / "T.sx"); }, false,
+         "File *.Sx Not Found,Abort Procedure", ""},
+        {"template a pipe",
+         [](const test::TempDir& d) {
+             fs::remove(d / "T.sx");
+             ::mkfifo((d / "T.sx").c_str(), 0644);
+         },
+         false, "File *.Sx Not Found,Abort Procedure", ""},
+        {"no bin folder", [](const test::TempDir& d) { fs::remove_all(d / "P/bin"); }, false, "",
+         "bin/bank1.bin"},
+        {"firmware write-protected",
+         [](const test::TempDir& d) { fs::permissions(d / "P/New_T.sx", fs::perms::owner_read); }, false, "",
+         "P/New_T.sx\". Permission denied"},
+        {"a bank file write-protected",
+         [](const test::TempDir& d) { fs::permissions(d / "P/bin/bank3.bin", fs::perms::owner_read); }, false,
+         "", "bin/bank3.bin\". Permission denied"},
+        {"a folder at the last bank file",
+         [](const test::TempDir& d) {
+             fs::remove(d / "P/bin/bank5.bin");
+             fs::create_directory(d / "P/bin/bank5.bin");
+         },
+         false, "", "bin/bank5.bin\". Is a directory"},
+        {"a pipe at the first bank file",
+         [](const test::TempDir& d) {
+             fs::remove(d / "P/bin/bank1.bin");
+             ::mkfifo((d / "P/bin/bank1.bin").c_str(), 0644);
+         },
+         false, "", "bin/bank1.bin\". Not a regular file"},
+        {"a pipe at the new firmware",
+         [](const test::TempDir& d) {
+             fs::remove(d / "P/New_T.sx");
+             ::mkfifo((d / "P/New_T.sx").c_str(), 0644);
+         },
+         false, "", "P/New_T.sx\". Not a regular file"},
+        {"twins of an earlier version",
+         [](const test::TempDir& d) {
+             for (const char* name : {"P/bin/.bank1.bin.twin", "P/bin/.bankg.c.twin", "P/.New_T.sx.twin"})
+                 WriteText(d / name, "twin");
+         },
+         true, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
-        fs::create_directories(dir / "P/bin");
+        for (const char* name : kDeviceFiles)
+            WriteText(dir / "P/bin" / name, "earlier");
         WriteText(dir / "P/New_T.sx", "earlier");
         fs::copy_file(kFixtures / "firmware/golden_template.sx", dir / "T.sx");
         if (c.prepare) c.prepare(dir);
@@ -68,8 +99,8 @@ TEST(UpdateDevice, WritesTheDeviceFilesAndFirmwareOrWhatTheStepsBeforeTheStopWro
         FirmwareOutcome outcome;
         std::string error;
         try {
-            outcome = UpdateDevice(set, project / "pargen.xml", project / "CanCanCobID.xml", values,
-                                   BanksTakingPart(2), Device::Of(0));
+            outcome = BuildDeviceAndFirmware(set, project / "pargen.xml", project / "CanCanCobID.xml", values,
+                                             BanksTakingPart(2), Device::Of(0));
         } catch (const AppError& e) {
             error = e.what();
         }
@@ -79,12 +110,18 @@ TEST(UpdateDevice, WritesTheDeviceFilesAndFirmwareOrWhatTheStepsBeforeTheStopWro
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(outcome.stopped, !c.stopMessage.empty());
         EXPECT_NE(outcome.message.find(c.stopMessage), std::string::npos) << outcome.message;
-        for (const char* name : kDeviceFiles)
-            EXPECT_EQ(fs::exists(dir / "P/bin" / name) &&
-                          ReadText(dir / "P/bin" / name) == ReadText(project / name),
-                      c.deviceFilesWritten)
-                << name;
-        EXPECT_TRUE(ReadText(dir / "P/New_T.sx") == c.firmware.value_or("earlier"));
+        for (const char* name : kDeviceFiles) {
+            const fs::path file = dir / "P/bin" / name;
+            if (!fs::is_regular_file(file)) continue;
+            EXPECT_EQ(ReadText(file), c.written ? ReadText(project / name) : "earlier") << name;
+        }
+        if (fs::is_regular_file(dir / "P/New_T.sx"))
+            EXPECT_TRUE(ReadText(dir / "P/New_T.sx") == (c.written ? golden : "earlier"));
+        // Nothing but the set's own files is left.
+        for (const fs::path folder : {dir / "P", dir / "P/bin"})
+            if (fs::is_directory(folder))
+                for (const auto& entry : fs::directory_iterator(folder))
+                    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     }
 }
 

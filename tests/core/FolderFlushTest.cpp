@@ -1,10 +1,12 @@
-// A save is durable only once the folder holding the new names is flushed too. The write layer's calls
-// to the system are recorded here by taking the place of rename, fsync and fdatasync in this program
-// (the core library is linked in statically, so its calls land here first). A set of files is flushed
-// on several threads, so the record is kept under a lock.
+// A save is durable only once the folder holding the new names is flushed too. The POSIX save set's
+// calls to the system are recorded here by taking the place of rename, fsync and fdatasync in this
+// program (the core library is linked in statically, so its calls land here first), and a rename can be
+// made to fail. A set of files is flushed on several threads, so the record is kept under a lock.
 
 #include "image/DeviceUpdate.h"
+#include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "platform/SaveSet.h"
 
 #include "TestSupport.h"
 
@@ -24,6 +26,8 @@
 namespace {
 
 bool recording = false;
+// A rename onto this path fails as a full disk would make it.
+std::string failingRename;
 std::mutex callsLock;
 std::vector<std::string> calls;
 
@@ -48,13 +52,11 @@ template <class F> F Next(const char* name) {
 extern "C" int rename(const char* from, const char* to) {
     static const auto next = Next<int (*)(const char*, const char*)>("rename");
     Note(std::string("rename ") + to);
+    if (to == failingRename) {
+        errno = ENOSPC;
+        return -1;
+    }
     return next(from, to);
-}
-
-extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
-    static const auto next = Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
-    Note(std::string(flags == RENAME_EXCHANGE ? "exchange " : "renameat2 ") + to);
-    return next(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int fsync(int fd) {
@@ -101,17 +103,13 @@ TEST(FolderFlush, EveryWriteFlushesItsFoldersOnceAfterItsRenames) {
         {"one file",
          [&] { WriteFileAtomic(dir / "a/x.xml", one); },
          {"fdatasync", "rename " + (dir / "a/x.xml").string(), "fsync " + a}},
-        {"one file in runs",
-         [&] {
-             const std::string_view runs[] = {one, two};
-             WriteRunsAtomic(dir / "b/y.sx", runs);
-         },
-         {"fdatasync", "rename " + (dir / "b/y.sx").string(), "fsync " + b}},
         {"a set over two folders",
          [&] {
-             const FileBytes files[] = {
-                 {dir / "a/1.bin", one}, {dir / "b/2.bin", two}, {dir / "a/3.bin", one}};
-             WriteFilesAtomic(files);
+             SaveSet set;
+             set.Add(dir / "a/1.bin", one);
+             set.Add(dir / "b/2.bin", std::vector<std::string_view>{one, two});
+             set.Add(dir / "a/3.bin", one);
+             set.Commit();
          },
          {"fdatasync", "fdatasync", "fdatasync", "rename " + (dir / "a/1.bin").string(),
           "rename " + (dir / "b/2.bin").string(), "rename " + (dir / "a/3.bin").string(), "fsync " + a,
@@ -123,7 +121,7 @@ TEST(FolderFlush, EveryWriteFlushesItsFoldersOnceAfterItsRenames) {
     }
 }
 
-TEST(FolderFlush, ADeviceUpdateFlushesTheBinFolderOnceAfterAllSixFiles) {
+TEST(FolderFlush, ADeviceBuildFlushesTheBinFolderOnceAfterAllSixFiles) {
     test::TempDir dir;
     const fs::path fixture = fs::path(ZANTOR_FIXTURES) / "image/can20b";
     fs::create_directories(dir / "bin");
@@ -138,49 +136,72 @@ TEST(FolderFlush, ADeviceUpdateFlushesTheBinFolderOnceAfterAllSixFiles) {
         EXPECT_EQ(made[i].rfind("rename ", 0), 0u) << made[i];
 }
 
-TEST(FolderFlush, AnUpdateWithFirmwareIsOneSetFlushingBothFoldersOnceAtTheEnd) {
+TEST(FolderFlush, AnUpdateIsOneSetFlushingBothFoldersOnceAtTheEnd) {
     test::TempDir dir;
     const fs::path fixture = fs::path(ZANTOR_FIXTURES) / "image/can20b";
     fs::create_directories(dir / "P/bin");
     fs::copy_file(fs::path(ZANTOR_FIXTURES) / "firmware/golden_template.sx", dir / "T.sx");
     fs::copy_file(fixture / "pargen.xml", dir / "pargen.xml");
     const PatcherValues values{dir / "T.sx", dir / "P/bin", dir / "P", "New_T.sx"};
-    const auto update = [&] {
-        BankSet set;
-        UpdateDevice(set, dir / "pargen.xml", fixture / "CanCanCobID.xml", values, BanksTakingPart(2),
-                     Device::Of(0));
-    };
     const std::string outputs[] = {"bin/bank1.bin", "bin/bank2.bin", "bin/bank3.bin", "bin/bank4.bin",
                                    "bin/bank5.bin", "bin/bankg.c",   "New_T.sx"};
-    const std::vector<std::string> folders{"fsync " + fs::canonical(dir / "P").string(),
-                                           "fsync " + fs::canonical(dir / "P/bin").string()};
+    const std::string project = fs::canonical(dir / "P").string();
     struct Case {
         const char* name;
         std::function<void()> edit;
-        const char* replace;
         std::vector<std::string> replaced; // of the outputs
     } const cases[] = {
-        {"the first update makes new files", [] {}, "rename ", {std::begin(outputs), std::end(outputs)}},
-        // Every later one writes a changed file's twin and swaps it in, and leaves an unchanged one.
-        {"the same again keeps every file, and still flushes the folders", [] {}, "", {}},
+        {"the first update makes every file", [] {}, {std::begin(outputs), std::end(outputs)}},
+        // A file that comes out as it is stays, and is flushed all the same.
+        {"the same again replaces none", [] {}, {}},
         {"another baud rate changes bank 1, bankg.c and the firmware",
          [&] {
              std::string text = test::ReadText(dir / "pargen.xml");
              text.replace(text.find("<Boud0>6<"), 9, "<Boud0>2<");
              test::WriteText(dir / "pargen.xml", text);
          },
-         "exchange ",
          {"bin/bank1.bin", "bin/bankg.c", "New_T.sx"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.edit();
-        std::vector<std::string> expected(c.replaced.size(), "fdatasync");
+        std::vector<std::string> expected(std::size(outputs), "fdatasync");
         for (const std::string& name : c.replaced)
-            expected.push_back(c.replace + (dir / "P" / name).string());
-        expected.insert(expected.end(), folders.begin(), folders.end());
-        EXPECT_EQ(Record(update), expected);
+            expected.push_back("rename " + project + "/" + name);
+        expected.push_back("fsync " + project);
+        expected.push_back("fsync " + project + "/bin");
+        EXPECT_EQ(Record([&] {
+                      BankSet set;
+                      BuildDeviceAndFirmware(set, dir / "pargen.xml", fixture / "CanCanCobID.xml", values,
+                                             BanksTakingPart(2), Device::Of(0));
+                  }),
+                  expected);
     }
+}
+
+// Every target is checked first, so only a fault of the system itself can stop a set part way; the text
+// then says which files were replaced already.
+TEST(FolderFlush, ARenameFailingPartWayNamesWhatWasReplaced) {
+    test::TempDir dir;
+    for (const char* name : {"1.bin", "2.bin", "3.bin"})
+        test::WriteText(dir / name, "old");
+    failingRename = (dir / "3.bin").string();
+    std::string error;
+    try {
+        SaveSet set;
+        for (const char* name : {"1.bin", "2.bin", "3.bin"})
+            set.Add(dir / name, "new");
+        set.Commit();
+    } catch (const AppError& e) {
+        error = e.what();
+    }
+    failingRename.clear();
+    EXPECT_EQ(error, "Cannot create file \"" + (dir / "3.bin").string() +
+                         "\". No space left on device. Already replaced: \"" + (dir / "1.bin").string() +
+                         "\", \"" + (dir / "2.bin").string() + "\"; the other files are as they were.");
+    EXPECT_EQ(test::ReadText(dir / "3.bin"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
+        << "the temporaries not put in place are removed";
 }
 
 } // namespace

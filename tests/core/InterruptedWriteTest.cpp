@@ -159,8 +159,8 @@ std::vector<Writer> Writers() {
              const fs::path source = kFixtures / "image" / (version == 0 ? "can20a_positive0" : "can20b");
              const PatcherValues values{p.dir / "T.sx", p.dir / "P/bin", p.dir / "P", "New_T.sx"};
              BankSet set;
-             if (!UpdateDevice(set, source / "pargen.xml", source / "CanCanCobID.xml", values,
-                               BanksTakingPart(2), Device::Of(0))
+             if (!BuildDeviceAndFirmware(set, source / "pargen.xml", source / "CanCanCobID.xml", values,
+                                         BanksTakingPart(2), Device::Of(0))
                       .Complete())
                  throw AppError("the update was not done");
          }},
@@ -248,6 +248,10 @@ TEST(InterruptedWrite, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
                     << delay.count() << " us";
         }
         EXPECT_EQ(killedWhileWriting, 25) << "the writer ended before it was killed";
+        // The temporaries the killed writers left are taken away by the next save.
+        writer.save(p, 1);
+        for (const auto& entry : fs::recursive_directory_iterator(p.dir / "P"))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     }
 }
 
@@ -258,15 +262,6 @@ TEST(InterruptedWrite, AWriteThatFailsPartWayLeavesTheOldFile) {
         writer.save(p, 1);
         const std::vector<std::string> newer = Contents(p, writer);
         writer.save(p, 0);
-        // A file rewritten in place where it changed must have nothing of the new content left beside
-        // it either, so that the new content must be written: every byte of each twin is made another.
-        for (const auto& entry : fs::recursive_directory_iterator(p.dir / "P")) {
-            if (entry.path().extension() != ".twin") continue;
-            std::string bytes = ReadText(entry.path());
-            for (char& c : bytes)
-                c = static_cast<char>(~c);
-            WriteText(entry.path(), bytes);
-        }
         const std::vector<std::string> older = Contents(p, writer);
         // No byte may be written past the first of a file: every write fails part way (EFBIG), also one
         // that rewrites a file in place only where it changed.

@@ -348,7 +348,7 @@ TEST(MainForm, CaptionAfterTheNewProjectDialogAndTheProductPage) {
               std::vector<std::string>{"https://www.quorvane.example/HOME/default.asp?frompg=KB40913RT"});
 }
 
-TEST(MainForm, UpdateDevice) {
+TEST(MainForm, BuildDevice) {
     struct Case {
         const char* what;
         bool projectFolder;
@@ -382,7 +382,7 @@ TEST(MainForm, UpdateDevice) {
         BankSet banks;
         int repaints = 0;
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(form.UpdateDevice(Device::One(), banks, [&] { ++repaints; }), c.showsWindow);
+        EXPECT_EQ(form.BuildDevice(Device::One(), banks, [&] { ++repaints; }), c.showsWindow);
         EXPECT_EQ(form.status, c.status);
         EXPECT_EQ(fs::exists(exe / "PROJECTS/P/bin/bank1.bin"), c.showsWindow);
         EXPECT_EQ(fs::exists(exe / "PROJECTS/P/bin/bankg.c"), c.showsWindow);
@@ -425,9 +425,9 @@ TEST(MainForm, CommandsWithoutAnOpenProjectWriteNothing) {
         BankSet banks;
         std::vector<Command> commands = {
             {"Set Communication / Set CobID Access", [&] { return form.CheckProjectOpen(); }, false},
-            {"Update Device 0", [&] { return form.UpdateDevice(Device::Zero(), banks, {}); }, false},
-            {"communication OK", [&] { return RunReported(prompter, [&] { forms.communication.Confirm(); }); },
-             true},
+            {"Update Device 0", [&] { return form.BuildDevice(Device::Zero(), banks, {}); }, false},
+            {"communication OK",
+             [&] { return RunReported(prompter, [&] { forms.communication.Confirm(); }); }, true},
             {"COB-ID OK", [&] { return cobId.Ok().accepted; }, true},
         };
         for (const auto& table : forms.tables) {

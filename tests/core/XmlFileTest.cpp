@@ -134,10 +134,9 @@ TEST(XmlFile, TheReadPatternSaysWhatHappenedAndTheMessageFollowsFromIt) {
     EXPECT_EQ(ReadMessage(ReadFile(dir / "none.xml", [](pugi::xml_node) {}), silent), "");
 }
 
-// A table file cut short by another program while it is read. The first read on a thread maps the file:
-// the reader sees zeros where its bytes were, and the read fails instead of passing them on as the
-// file's. A later read on the thread reads the file into memory, which a cut no longer reaches.
-TEST(XmlFile, AFileCutShortWhileReadFailsTheReadOrIsNotSeen) {
+// A table file cut short by another program while it is read: the reader has the file's bytes in memory
+// before it looks at them, so the cut never reaches what it reads.
+TEST(XmlFile, AFileCutShortWhileReadIsNotSeen) {
     test::TempDir dir;
     std::string text = "<t>";
     for (int i = 0; i < 1000; ++i)
@@ -154,14 +153,11 @@ TEST(XmlFile, AFileCutShortWhileReadFailsTheReadOrIsNotSeen) {
         return std::make_pair(result, last);
     };
     std::thread([&] {
-        const auto [first, firstLast] = readCuttingShort();
-        EXPECT_EQ(first.outcome, ReadOutcome::Failed);
-        EXPECT_EQ(first.detail, "Error in reading file \"" + (dir / "t.xml").string() +
-                                    "\". The file changed while it was read");
-        EXPECT_EQ(firstLast, std::string("\0\0\0\0\0\0\0\0\0", 9));
-        const auto [later, laterLast] = readCuttingShort();
-        EXPECT_EQ(later.outcome, ReadOutcome::Read);
-        EXPECT_EQ(laterLast, "value 999");
+        for (int read = 0; read < 2; ++read) {
+            const auto [result, last] = readCuttingShort();
+            EXPECT_EQ(result.outcome, ReadOutcome::Read);
+            EXPECT_EQ(last, "value 999");
+        }
     }).join();
 }
 

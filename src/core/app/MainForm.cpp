@@ -2,6 +2,7 @@
 
 #include "image/DeviceUpdate.h"
 #include "platform/Ports.h"
+#include "platform/ProjectLock.h"
 #include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"
 
@@ -40,14 +41,16 @@ void MainForm::NewProjectClosed() {
     workspace_.NewProjectDialogClosed();
 }
 
-bool MainForm::UpdateDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint) {
+bool MainForm::BuildDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint) {
     if (!CheckProjectOpen()) return false;
     if (ProductVariant != 2) return true;
     status = "Wait..";
     if (repaint) repaint();
     const layout::ProjectFiles files = workspace_.Files();
-    bool built = RunReported(
-        prompter_, [&] { BuildDeviceFiles(bankSet, files.pargen(), files.cobid(), files.bin(), device); });
+    bool built = RunReported(prompter_, [&] {
+        const ProjectLock lock(workspace_.ProjectFolder());
+        BuildDeviceFiles(bankSet, files.pargen(), files.cobid(), files.bin(), device);
+    });
     if (!built) return false;
     status = "--";
     return true;

@@ -45,11 +45,11 @@ public:
     // The link label and the About window's logo and link.
     void OpenProductPage();
 
-    // "Update Device 0" / "Update Device 1": builds the device's bank files and bankg.c.
-    // Returns true when the "Generate Firmware" window is to be shown next. Refuses without an open
-    // project, since the files would otherwise land where no project uses them.
-    // repaint runs once after the status text changed, before the work starts.
-    bool UpdateDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint);
+    // The build step of "Update Device 0" / "Update Device 1": builds the device's bank files and
+    // bankg.c, holding the project against other writers meanwhile. Returns true when the "Generate Firmware"
+    // window is to be shown next. Refuses without an open project, since the files would otherwise land where
+    // no project uses them. repaint runs once after the status text changed, before the work starts.
+    bool BuildDevice(Device device, BankSet& bankSet, const std::function<void()>& repaint);
 
     // Closing: saves the project name. A settings file that cannot be written is reported,
     // but never keeps the program from closing.

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 
 #include "platform/Ports.h"
+#include "platform/ProjectLock.h"
 #include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
 
@@ -60,6 +61,8 @@ bool NewProjectForm::Ok() {
     workspace_.OpenNewProject(enteredName, folder);
 
     if (ProductVariant == 2) {
+        // One hold for all the default files: a build started meanwhile finds them all or none.
+        const ProjectLock lock(folder);
         for (const auto& write : defaultFileWriters_)
             if (!RunReported(prompter_, write)) return false;
     }

@@ -40,6 +40,10 @@ std::filesystem::path EditorBase::ProjectFile(const char* name) const {
     return workspace_.Files().file(name);
 }
 
+ProjectLock EditorBase::HoldProject() const {
+    return ProjectLock(workspace_.ProjectFolder());
+}
+
 void EditorBase::Export() {
     workspace_.RequireProject();
     TableExport(workspace_.ProjectFolder(), TableName(), ExportLines());

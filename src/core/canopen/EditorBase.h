@@ -3,6 +3,7 @@
 #include "canopen/TableFile.h"
 #include "canopen/TableTransfer.h"
 #include "grid/Csv.h"
+#include "platform/ProjectLock.h"
 #include "xmlfile/XmlFile.h"
 
 #include <cstddef>
@@ -88,6 +89,8 @@ protected:
 
     // A file of the open project.
     std::filesystem::path ProjectFile(const char* name) const;
+    // Held by a save while it writes, so that another writer of the project waits its turn.
+    ProjectLock HoldProject() const;
     // Every load starts here: what the last one left unread is forgotten.
     void BeginLoad() { unread_.reset(); }
     // Tells the user how a file read ended (nothing, the not-found or the reading-error message) and

@@ -50,6 +50,7 @@ bool EmcyForm::Save() {
         for (std::size_t i : SaveOrder(keys))
             entries.push_back({list, listed[i]});
     }
+    const ProjectLock lock = HoldProject();
     canopen::WriteEmcyFile(FilePath(), entries);
     return true;
 }

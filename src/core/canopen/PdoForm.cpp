@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
+#include "platform/SaveSet.h"
 #include "text/IntegerText.h"
 #include "workspace/Workspace.h"
 
@@ -142,13 +143,16 @@ bool PdoForm::Save() {
     const std::string text = canopen::SerializePdo(entries);
     const auto [save, stored] = RenumberStoredEntries(entries);
     if (!save) return false;
+    const ProjectLock lock = HoldProject();
     if (!stored) {
         WriteFileAtomic(FilePath(), text);
         return true;
     }
     // One write for both, so no PDO ever stands at a number its stored entries do not name.
-    const FileBytes files[] = {{FilePath(), text}, {ProjectFile(layout::kSdoPdo), *stored}};
-    WriteFilesAtomic(files);
+    SaveSet both;
+    both.Add(FilePath(), text);
+    both.Add(ProjectFile(layout::kSdoPdo), *stored);
+    both.Commit();
     return true;
 }
 

@@ -77,6 +77,7 @@ bool SdoForm::Save() {
             entries.push_back(std::move(entry));
         }
     }
+    const ProjectLock lock = HoldProject();
     canopen::WriteSdoFile(FilePath(), entries);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
+#include "platform/ProjectLock.h"
 #include "text/IntegerText.h"
 #include "workspace/NetworkType.h"
 #include "workspace/Workspace.h"
@@ -133,6 +134,7 @@ std::optional<CobIdForm::CheckError> CobIdForm::ValidateTables() const {
 }
 
 void CobIdForm::SaveTables() const {
+    const ProjectLock lock(workspace_.ProjectFolder());
     WriteFileAtomic(workspace_.Files().cobid(), SerializeCobIdTables(tables_[0], tables_[1]));
 }
 

@@ -2,8 +2,8 @@
 
 #include "firmware/SRecord.h"
 #include "platform/AppError.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileContents.h"
+#include "platform/FileRead.h"
+#include "platform/SaveSet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -165,54 +165,62 @@ PatchResult FirmwarePatcher::PatchBank(const PatcherValues& values, int bank, co
                                        const fs::path& input) {
     std::array<bool, kFirmwareBankCount> banks{};
     banks.at(static_cast<std::size_t>(bank - 1)) = true;
-    FirmwareOutcome outcome = Patch(values, input, values.outputFolder / outputName, banks, nullptr, {});
-    if (outcome.stopped) return {kStageStopped, outcome.message};
-    return {outcome.placed.empty() ? kBankNotPlaced : kBankPlaced, {}};
+    PatchedFirmware patched;
+    PatchFrom(values, input, values.outputFolder / outputName, banks, nullptr, patched);
+    if (patched.outcome.stopped) return {kStageStopped, patched.outcome.message};
+    Write(values, banks, patched);
+    return {patched.outcome.placed.empty() ? kBankNotPlaced : kBankPlaced, {}};
 }
 
 FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
                                                    const std::array<bool, 5>& takesPart) {
     std::array<bool, kFirmwareBankCount> banks = takesPart;
     banks[0] = true;
-    return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks, nullptr,
-                 {});
+    PatchedFirmware patched;
+    PatchFrom(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks, nullptr,
+              patched);
+    if (!patched.outcome.stopped) Write(values, banks, patched);
+    return patched.outcome;
 }
 
-FirmwareOutcome FirmwarePatcher::BuildFirmwareFile(const PatcherValues& values,
-                                                   const std::array<bool, 5>& takesPart,
-                                                   const BankBytesSource& bankBytes,
-                                                   const FirmwareWriter& write) {
-    std::array<bool, kFirmwareBankCount> banks = takesPart;
-    banks[0] = true;
-    return Patch(values, values.templateFile, values.outputFolder / values.newFirmwareName, banks, &bankBytes,
-                 write);
+void FirmwarePatcher::Patch(const PatcherValues& values, const std::array<bool, 5>& takesPart,
+                            const BankBytes* banks, PatchedFirmware& into) {
+    std::array<bool, kFirmwareBankCount> taking = takesPart;
+    taking[0] = true;
+    PatchFrom(values, values.templateFile, values.outputFolder / values.newFirmwareName, taking, banks, into);
+}
+
+void FirmwarePatcher::Write(const PatcherValues& values, const std::array<bool, 5>& banks,
+                            PatchedFirmware& patched) {
+    SaveSet save(values.outputFolder);
+    save.AddInput(values.templateFile);
+    for (int bank = 1; bank <= kFirmwareBankCount; ++bank)
+        if (banks[bank - 1]) save.AddInput(values.bankFolder / ("bank" + std::to_string(bank) + ".bin"));
+    save.Add(patched.output, patched.runs, SaveKind::Generated);
+    save.Commit();
+    Report(maximum_);
 }
 
 // Each bank that takes part is a stage, in bank order: its checks, then its result. The first
 // stage also reads the template and walks it once for all banks; a later stage only adds its own
 // checks, since the lines it would see are the ones the first stage already passed.
-FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::path& input,
-                                       const fs::path& output, const std::array<bool, 5>& banks,
-                                       const BankBytesSource* bankBytes, const FirmwareWriter& write) {
-    FirmwareOutcome outcome;
+void FirmwarePatcher::PatchFrom(const PatcherValues& values, const fs::path& input, const fs::path& output,
+                                const std::array<bool, 5>& banks, const BankBytes* bankBytes,
+                                PatchedFirmware& into) {
+    FirmwareOutcome& outcome = into.outcome;
+    outcome = {};
+    into.output = output;
+    into.runs.clear();
     auto stop = [&outcome](std::string message) {
         outcome.stopped = true;
         outcome.message = std::move(message);
-        return outcome;
     };
     Report(0);
     int partaking = 0;
     for (bool part : banks)
         partaking += part ? 1 : 0;
 
-    std::array<std::string, kFirmwareBankCount> records;
-    FileContents templateText;
-    // Another program may cut the template short while it is read; what was read then is not its text.
-    const std::function<void()> checkRead = [&templateText, &input] {
-        if (templateText.CutShort())
-            throw AppError("The file \"" + input.string() +
-                           "\" was cut short while it was read, so no new firmware was written.");
-    };
+    std::array<std::string, kFirmwareBankCount> readBanks;
     TemplatePass pass;
     bool walked = false;
     int position = 0;
@@ -222,7 +230,6 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
             std::error_code ec;
             if (!walked && !fs::is_regular_file(input, ec)) return stop(kInputNotFound);
             if (values.newFirmwareName.empty()) return stop(kNoNewName);
-            std::string readBytes;
             std::string_view bankData;
             if (!bankBytes) {
                 if (!fs::is_directory(values.bankFolder, ec)) return stop(kNoBankFolder);
@@ -230,17 +237,16 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
                 fs::path bankFile = values.bankFolder / bankName;
                 if (!fs::is_regular_file(bankFile, ec))
                     return stop("File " + bankName + " Not Found,Abort Procedure");
-                readBytes = ReadFileBytes(bankFile);
-                bankData = readBytes;
+                readBanks[bank - 1] = ReadFileBytes(bankFile);
+                bankData = readBanks[bank - 1];
                 // A short or long bank file would shift or cut the bank in the device.
                 if (bankData.size() != kBankRangeSize)
                     return stop("File " + bankName + " is not " + std::to_string(kBankRangeSize) +
                                 " bytes long,Abort Procedure");
             }
             if (!walked) {
-                templateText = FileContents::Read(input);
-                pass = PassOver(templateText.View(), banks);
-                checkRead();
+                into.templateText = ReadFileBytes(input);
+                pass = PassOver(into.templateText, banks);
                 walked = true;
                 maximum_ = pass.lines + partaking * kBankRecordCount;
                 position = pass.lines;
@@ -259,12 +265,12 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
                 Report(position);
             }
             if (bankBytes) {
-                bankData = (*bankBytes)()[bank - 1];
+                bankData = (*bankBytes)[bank - 1];
                 if (bankData.size() != kBankRangeSize)
                     throw std::invalid_argument("a bank given to the patcher is not as long as its range");
             }
             if (pass.placed[bank - 1])
-                records[bank - 1] = RenderBankRecords(bankData, BankRangeOf(bank).first);
+                into.records[bank - 1] = RenderBankRecords(bankData, BankRangeOf(bank).first);
             position += kBankRecordCount;
             Report(position);
             current = pass.placedAtEnd[bank - 1] ? kBankPlaced : kBankNotPlaced;
@@ -274,27 +280,16 @@ FirmwareOutcome FirmwarePatcher::Patch(const PatcherValues& values, const fs::pa
         outcome.marked[bank - 1] = current == kBankNotPlaced;
     }
 
-    std::vector<std::string_view> runs;
-    runs.reserve(pass.pieces.size());
+    into.countRecords = std::move(pass.countRecords);
+    into.runs.reserve(pass.pieces.size());
     for (const Piece& piece : pass.pieces) {
         if (piece.bank != 0)
-            runs.push_back(records[piece.bank - 1]);
+            into.runs.push_back(into.records[piece.bank - 1]);
         else if (piece.countRecord >= 0)
-            runs.push_back(pass.countRecords[piece.countRecord]);
+            into.runs.push_back(into.countRecords[piece.countRecord]);
         else
-            runs.push_back(piece.text);
+            into.runs.push_back(piece.text);
     }
-    if (write) {
-        write(output, runs, checkRead);
-    } else {
-        StagedFiles staged;
-        const FileRuns file{output, runs};
-        staged.Stage(std::span<const FileRuns>(&file, 1));
-        checkRead();
-        staged.Commit();
-    }
-    Report(maximum_);
-    return outcome;
 }
 
 } // namespace zantor

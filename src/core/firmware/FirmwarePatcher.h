@@ -3,7 +3,6 @@
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,21 +53,30 @@ struct FirmwareOutcome {
 // range.
 using BankBytes = std::array<std::string_view, 5>;
 
-// Gives the banks' bytes; asked for only once the template has been walked, so they may still be in
-// the making until then. What it throws passes through the patcher.
-using BankBytesSource = std::function<const BankBytes&()>;
+// A new firmware made in memory: the template's own lines and the generated records as runs, one after
+// the other, which point into what this holds; so it is neither copied nor moved.
+struct PatchedFirmware {
+    PatchedFirmware() = default;
+    PatchedFirmware(const PatchedFirmware&) = delete;
+    PatchedFirmware& operator=(const PatchedFirmware&) = delete;
 
-// Writes the new firmware, given as runs of bytes one after the other. checkRead throws AppError when the
-// template was cut short while it was read, so that the runs hold zeros where its bytes were: it is to
-// be called once the runs are written and before the new firmware is put in place.
-using FirmwareWriter =
-    std::function<void(const std::filesystem::path& output, std::span<const std::string_view> runs,
-                       const std::function<void()>& checkRead)>;
+    FirmwareOutcome outcome;
+    // Where it goes: outputFolder / newFirmwareName.
+    std::filesystem::path output;
+    // Its bytes; empty when the patcher stopped.
+    std::vector<std::string_view> runs;
+
+    std::string templateText;
+    std::array<std::string, 5> records;
+    std::vector<std::string> countRecords;
+};
 
 // Patches bank files into a copy of an S-record firmware template, all banks in one pass over the
 // template. A stop the user must hear about comes back as the result's message, with the same
 // texts and in the same cases as patching bank after bank through stage files would give; a file
-// that cannot be read or written raises AppError. The new file replaces the old one atomically.
+// that cannot be read or written raises AppError. The template is read once, into memory, and checked
+// whole before anything is written; the new file then replaces the old one atomically, never through a
+// link, never outside the output folder and never over the template or a bank file.
 class FirmwarePatcher {
 public:
     explicit FirmwarePatcher(ProgressReport progress = {});
@@ -82,15 +90,17 @@ public:
     // (bank 1 always) in place.
     FirmwareOutcome BuildFirmwareFile(const PatcherValues& values, const std::array<bool, 5>& takesPart);
 
-    // The same with the banks' bytes given, not read from the bank folder, and the new firmware handed
-    // to write (not called when stopped), so a caller can write it in one set with the bank files.
-    FirmwareOutcome BuildFirmwareFile(const PatcherValues& values, const std::array<bool, 5>& takesPart,
-                                      const BankBytesSource& bankBytes, const FirmwareWriter& write);
+    // Makes the new firmware in memory from the template, read once, with the banks' bytes given, or
+    // read from the bank folder when banks is null; writes nothing.
+    void Patch(const PatcherValues& values, const std::array<bool, 5>& takesPart, const BankBytes* banks,
+               PatchedFirmware& into);
 
 private:
-    FirmwareOutcome Patch(const PatcherValues& values, const std::filesystem::path& input,
-                          const std::filesystem::path& output, const std::array<bool, 5>& banks,
-                          const BankBytesSource* bankBytes, const FirmwareWriter& write);
+    void PatchFrom(const PatcherValues& values, const std::filesystem::path& input,
+                   const std::filesystem::path& output, const std::array<bool, 5>& banks,
+                   const BankBytes* bankBytes, PatchedFirmware& into);
+    // Writes the patched firmware, made from the template and the bank files, into the output folder.
+    void Write(const PatcherValues& values, const std::array<bool, 5>& banks, PatchedFirmware& patched);
     void Report(int position);
 
     ProgressReport progress_;

@@ -1,6 +1,7 @@
 #include "firmware/GenerateFirmwareForm.h"
 
 #include "platform/Ports.h"
+#include "platform/ProjectLock.h"
 #include "workspace/Workspace.h"
 
 #include <system_error>
@@ -75,7 +76,11 @@ FirmwareOutcome GenerateFirmwareForm::BuildFirmwareFile() {
         progressMaximum = maximum;
         if (progressChanged) progressChanged();
     });
-    FirmwareOutcome outcome = patcher.BuildFirmwareFile(values, BanksTakingPart());
+    FirmwareOutcome outcome;
+    {
+        const ProjectLock lock(values.outputFolder);
+        outcome = patcher.BuildFirmwareFile(values, BanksTakingPart());
+    }
     for (std::size_t i = 0; i < banks.size(); ++i)
         banks[i].red = outcome.marked[i];
     if (outcome.stopped) prompter_.Message(outcome.message);

@@ -1,6 +1,6 @@
 #include "image/BankSource.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/SaveSet.h"
 
 #include <cstring>
 #include <string_view>
@@ -45,7 +45,10 @@ std::string RenderBankSource(const BankImage& bank1) {
 }
 
 void WriteBankSource(const BankSet& set, const std::filesystem::path& binFolder) {
-    WriteFileAtomic(binFolder / "bankg.c", RenderBankSource(set.banks[0]));
+    const std::string source = RenderBankSource(set.banks[0]);
+    SaveSet save(ProjectFolderOf(binFolder));
+    save.Add(binFolder / "bankg.c", source, SaveKind::Generated);
+    save.Commit();
 }
 
 } // namespace zantor

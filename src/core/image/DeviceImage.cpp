@@ -2,7 +2,7 @@
 
 #include "cobid/CobIdCheck.h"
 #include "platform/AppError.h"
-#include "platform/AtomicFile.h"
+#include "platform/SaveSet.h"
 #include "settings/PargenFile.h"
 #include "text/IntegerText.h"
 #include "xmlfile/XmlFile.h"
@@ -230,8 +230,8 @@ void BuildDeviceImage(BankSet& set, const std::filesystem::path& pargenFile,
         Put16(bank1, kPairCountOffset, static_cast<std::uint32_t>(count));
 }
 
-std::vector<FileBytes> BankFiles(const BankSet& set, const std::filesystem::path& binFolder) {
-    std::vector<FileBytes> files;
+std::vector<BankFile> BankFiles(const BankSet& set, const std::filesystem::path& binFolder) {
+    std::vector<BankFile> files;
     for (int n = 0; n < kBankCount; ++n) {
         const BankImage& bank = set.banks[n];
         files.push_back({binFolder / ("bank" + std::to_string(n + 1) + ".bin"),
@@ -240,8 +240,15 @@ std::vector<FileBytes> BankFiles(const BankSet& set, const std::filesystem::path
     return files;
 }
 
+std::filesystem::path ProjectFolderOf(const std::filesystem::path& binFolder) {
+    return (binFolder.has_filename() ? binFolder : binFolder.parent_path()).parent_path();
+}
+
 void WriteBankFiles(const BankSet& set, const std::filesystem::path& binFolder) {
-    WriteFilesAtomic(BankFiles(set, binFolder));
+    SaveSet save(ProjectFolderOf(binFolder));
+    for (const BankFile& file : BankFiles(set, binFolder))
+        save.Add(file.path, file.bytes, SaveKind::Generated);
+    save.Commit();
 }
 
 } // namespace zantor

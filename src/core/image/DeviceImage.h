@@ -2,7 +2,6 @@
 
 #include "cobid/CobIdFile.h"
 #include "image/Device.h"
-#include "platform/AtomicFile.h"
 #include "settings/PargenFile.h"
 #include "workspace/NetworkType.h"
 
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zantor {
@@ -74,11 +74,19 @@ std::size_t BuildPairList(BankSet& set, const std::vector<IdPair>& pairs);
 void BuildDeviceImage(BankSet& set, const std::filesystem::path& pargenFile,
                       const std::filesystem::path& cobIdFile, Device device);
 
-// The paths of bank1.bin .. bank5.bin in binFolder with the bytes of each; the bytes point into set.
-std::vector<FileBytes> BankFiles(const BankSet& set, const std::filesystem::path& binFolder);
+struct BankFile {
+    std::filesystem::path path;
+    std::string_view bytes;
+};
 
-// Writes bank1.bin .. bank5.bin (16384 bytes each) into binFolder; throws AppError naming the path and
-// reason.
+// The paths of bank1.bin .. bank5.bin in binFolder with the bytes of each; the bytes point into set.
+std::vector<BankFile> BankFiles(const BankSet& set, const std::filesystem::path& binFolder);
+
+// The project folder of a project's bin folder: the files generated there must lie inside it.
+std::filesystem::path ProjectFolderOf(const std::filesystem::path& binFolder);
+
+// Writes bank1.bin .. bank5.bin (16384 bytes each) into binFolder, a project's bin folder, as one set of
+// generated files; throws AppError naming the path and reason.
 void WriteBankFiles(const BankSet& set, const std::filesystem::path& binFolder);
 
 } // namespace zantor

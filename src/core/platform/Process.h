@@ -6,14 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 namespace zantor {
 
-// A program started directly (no shell) with exactly one argument, passed as raw bytes, in its own
-// session, so it outlives us. Its standard output and error go to an unnamed file in memory rather than a
-// pipe: a program still writing when we close never dies of a broken pipe. Nothing waits for it; Poll
-// tells, without blocking, whether and how it has ended.
+// A program started directly (no shell) with exactly one argument, passed as raw bytes, on its own, so
+// it outlives us. Its standard output and error go to storage of its own rather than a pipe: a program
+// still writing when we close never dies of a broken pipe. Nothing waits for it; Poll tells, without
+// blocking, whether and how it has ended.
 class WatchedProgram {
 public:
     // The lines of the program's output an end reports at most.
@@ -32,11 +31,12 @@ public:
     std::optional<ProgramEnd> Poll();
 
 private:
-    pid_t pid_ = -1;
-    int output_ = -1;
+    struct Native;
+    std::unique_ptr<Native> native_;
 };
 
-// The last lines of a program's output, at most `lines` of them, without line ends.
-std::string LastLines(const std::string& output, std::size_t lines);
+// The last lines of a program's output, at most `lines` of them, without line ends. Output that starts
+// part way through a line (cutFront) leaves that line's end out.
+std::string LastLines(const std::string& output, std::size_t lines, bool cutFront = false);
 
 } // namespace zantor

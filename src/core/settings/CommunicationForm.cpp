@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Ports.h"
+#include "platform/ProjectLock.h"
 #include "workspace/NetworkType.h"
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"
@@ -47,6 +48,7 @@ void CommunicationForm::Load() {
 void CommunicationForm::Confirm() {
     workspace_.RequireProject();
     workspace_.SetCommunication(values.type, values.positive);
+    const ProjectLock lock(workspace_.ProjectFolder());
     WriteFileAtomic(workspace_.Files().pargen(), SerializeCommunicationSettings(values));
 }
 

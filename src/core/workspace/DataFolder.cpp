@@ -1,8 +1,8 @@
 #include "workspace/DataFolder.h"
 
-#include <cstdlib>
+#include "platform/ProgramFolders.h"
+
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -14,11 +14,6 @@ constexpr const char* kFolderName = "zantor";
 
 fs::path SharedFolder(const fs::path& executableFolder) {
     return executableFolder.parent_path() / "share" / kFolderName;
-}
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 } // namespace
@@ -54,21 +49,15 @@ fs::path DataFolderFor(const fs::path& executableFolder, const std::string& expl
     DataFolderFacts facts;
     facts.executableFolder = executableFolder;
     facts.explicitFolder = explicitFolder;
-    facts.executableFolderWritable = ::access(executableFolder.c_str(), W_OK) == 0;
+    facts.executableFolderWritable = CanWriteInFolder(executableFolder);
     facts.installed = IsInstalledLayout(executableFolder);
-    facts.xdgDataHome = Environment("XDG_DATA_HOME");
-    facts.home = Environment("HOME");
+    facts.xdgDataHome = EnvironmentText("XDG_DATA_HOME");
+    facts.home = EnvironmentText("HOME");
     return ChooseDataFolder(facts);
 }
 
 fs::path ProgramFilesFolder(const fs::path& executableFolder) {
     return IsInstalledLayout(executableFolder) ? SharedFolder(executableFolder) : executableFolder;
-}
-
-fs::path ExecutableFolderOfThisProcess() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
 }
 
 } // namespace zantor

@@ -37,7 +37,4 @@ bool IsInstalledLayout(const std::filesystem::path& executableFolder);
 // portable copy, ../share/zantor of an installed one.
 std::filesystem::path ProgramFilesFolder(const std::filesystem::path& executableFolder);
 
-// The folder this process runs from, from /proc/self/exe; empty when it cannot be read.
-std::filesystem::path ExecutableFolderOfThisProcess();
-
 } // namespace zantor

@@ -2,7 +2,6 @@
 
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileContents.h"
 #include "xmlfile/XmlName.h"
 
 #include <cerrno>
@@ -73,7 +72,7 @@ bool ReadExactly(int fd, char* into, std::size_t size) {
 // False when the file cannot be read so or changed its length while being read. Files of fewer than
 // four bytes go the other way, as pugixml guesses the encoding from the first four.
 bool ReadWhole(const std::filesystem::path& path, FileBuffer& buffer) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 4) {
@@ -292,27 +291,15 @@ ReadResult ReadFile(const std::filesystem::path& path, const std::function<void(
             if (release) keptInUse = false;
         }
     } release{usesKept};
-    // Read into the kept bytes when they can hold the file; otherwise, as for a command that reads one
-    // table and ends, mapped: the pages come from the page cache as they are.
+    // Read into the kept bytes when they can hold the file; otherwise read as any other file.
     std::string_view text;
-    std::optional<FileContents> mapped;
-    if (!usesKept || !ReadIntoKept(path, keptBytes, text)) {
-        mapped = FileContents::MapWithZeroAfter(path, 4);
-        if (mapped) text = mapped->View();
-    }
+    if (usesKept) ReadIntoKept(path, keptBytes, text);
     if (text.empty()) return ReadFile(path, body);
-    const auto changed = [&] {
-        return ReadResult{ReadOutcome::Failed, ReadingError(path, "The file changed while it was read")};
-    };
-    if (flat.Scan(text.data(), text.size())) {
-        ReadResult result = RunBody(path, flat.document_element(), flatBody);
-        return mapped && mapped->CutShort() ? changed() : result;
-    }
+    if (flat.Scan(text.data(), text.size())) return RunBody(path, flat.document_element(), flatBody);
     // Any other shape is pugixml's, parsed from the same bytes into a copy of its own.
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
-    if (mapped && mapped->CutShort()) return changed();
     if (!parsed) return {ReadOutcome::Failed, ReadingError(path, ParseFailure(parsed))};
     return RunBody(path, doc.document_element(), body);
 }

@@ -157,7 +157,7 @@ bool Application::showWindow(std::string_view name) {
 }
 
 void Application::UpdateDevice(Device device) {
-    bool show = main_->form().UpdateDevice(device, *bankSet_, [this] {
+    bool show = main_->form().BuildDevice(device, *bankSet_, [this] {
         main_->setStatus(main_->form().status);
         // Let the window repaint once before the work starts.
         QApplication::processEvents();
