@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -96,10 +97,13 @@ void Load(benchmark::State& state, const canopen::TableKind& kind) {
     if (!form->LoadedWhole() || form->EntryCount() == 0) state.SkipWithError("the table was not read whole");
 }
 
+// The files an editor's load reads: its own and those it reads besides, but the PDO editor reads
+// sdopdo.xml only when it saves.
 void Parse(benchmark::State& state, const canopen::TableKind& kind) {
     std::vector<std::filesystem::path> files = {Full().workspace.Files().file(kind.fileName)};
-    for (const char* other : kind.alsoReads)
-        files.push_back(Full().workspace.Files().file(other));
+    if (std::string_view(kind.name) != "rpdodef")
+        for (const char* other : kind.alsoReads)
+            files.push_back(Full().workspace.Files().file(other));
     bench::ExpatParseLoop(state, files);
 }
 

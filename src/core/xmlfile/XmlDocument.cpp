@@ -65,17 +65,22 @@ public:
     void StartElement(const char* name, const char** attributes) override {
         FlushText();
         const std::uint32_t index = Add(NodeKind::Element);
-        Document::NodeRecord& element = doc_.nodes_[index];
-        Store(name, element.name, element.nameLength);
+        const Slot element = Recent(recentElement_, name);
         const std::size_t first = doc_.attributes_.size();
         for (const char** a = attributes; *a; a += 2) {
+            const std::size_t position = std::size_t(a - attributes) / 2;
+            if (position == recentAttributes_.size()) recentAttributes_.emplace_back();
+            const Slot attributeName = Recent(recentAttributes_[position], a[0]);
             Document::AttributeRecord& attribute = doc_.attributes_.emplace_back();
-            Store(a[0], attribute.name, attribute.nameLength);
+            attribute.name = attributeName.at;
+            attribute.nameLength = attributeName.length;
             Store(a[1], attribute.value, attribute.valueLength);
         }
-        // Taken again: the stores may have moved the records.
-        doc_.nodes_[index].value = Checked(first);
-        doc_.nodes_[index].valueLength = Checked(doc_.attributes_.size() - first);
+        Document::NodeRecord& record = doc_.nodes_[index];
+        record.name = element.at;
+        record.nameLength = element.length;
+        record.value = Checked(first);
+        record.valueLength = Checked(doc_.attributes_.size() - first);
         open_.push_back({index, Document::kNone});
     }
 
@@ -105,6 +110,55 @@ private:
         std::uint32_t index;
         std::uint32_t lastChild;
     };
+    // A name kept once in the text, however often it is used: a table repeats its element and
+    // attribute names in every row, which would otherwise make up most of the text.
+    struct Slot {
+        std::uint32_t at = 0, length = Document::kNone; // kNone: an empty slot
+    };
+
+    // The name, found first where it was last: a row's attributes mostly have the names of the row before
+    // it, in the same order.
+    Slot Recent(Slot& recent, const char* name) {
+        if (recent.length != Document::kNone) {
+            const char* known = doc_.text_.data() + recent.at;
+            std::uint32_t i = 0;
+            while (i < recent.length && name[i] == known[i])
+                ++i;
+            if (i == recent.length && name[i] == '\0') return recent;
+        }
+        recent = Intern(name);
+        return recent;
+    }
+
+    Slot Intern(const char* name) {
+        std::uint32_t hash = 2166136261u; // FNV-1a, taken while the name's end is looked for
+        std::size_t length = 0;
+        for (; name[length]; ++length)
+            hash = (hash ^ static_cast<unsigned char>(name[length])) * 16777619u;
+        const std::string_view text(name, length);
+        std::size_t i = hash & (slots_.size() - 1);
+        for (; slots_[i].length != Document::kNone; i = (i + 1) & (slots_.size() - 1))
+            if (doc_.View(slots_[i].at, slots_[i].length) == text) return slots_[i];
+        Slot& slot = slots_[i];
+        Store(text, slot.at, slot.length);
+        const Slot found = slot;
+        // Kept at most half full, so a search ends soon.
+        if (++interned_ * 2 > slots_.size()) {
+            std::vector<Slot> old(slots_.size() * 2);
+            old.swap(slots_);
+            for (const Slot& s : old) {
+                if (s.length == Document::kNone) continue;
+                std::uint32_t h = 2166136261u;
+                for (const char c : doc_.View(s.at, s.length))
+                    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+                std::size_t j = h & (slots_.size() - 1);
+                while (slots_[j].length != Document::kNone)
+                    j = (j + 1) & (slots_.size() - 1);
+                slots_[j] = s;
+            }
+        }
+        return found;
+    }
 
     static std::uint32_t Checked(std::size_t value) {
         if (value >= Document::kNone) throw AppError("The XML document is larger than 4 GiB");
@@ -135,7 +189,11 @@ private:
     void AddWithValue(NodeKind kind, const char* name, std::string_view value) {
         const std::uint32_t index = Add(kind);
         Document::NodeRecord& node = doc_.nodes_[index];
-        if (name) Store(name, node.name, node.nameLength);
+        if (name) {
+            const Slot target = Intern(name);
+            node.name = target.at;
+            node.nameLength = target.length;
+        }
         std::uint32_t at = 0, length = 0;
         Store(value, at, length);
         doc_.nodes_[index].value = at;
@@ -153,12 +211,20 @@ private:
     const ReadOptions& options_;
     std::vector<Open> open_;
     std::string pending_; // text not yet known to end
+    std::vector<Slot> slots_ = std::vector<Slot>(64);
+    std::size_t interned_ = 0;
+    Slot recentElement_;
+    std::vector<Slot> recentAttributes_; // by position in the start tag
 };
 
 Document Document::Parse(std::string_view bytes, const ReadOptions& options) {
     Document doc;
-    // Names and values come to less than the file in the shapes the program reads.
+    // Room for a table file's records, so they are not copied as they grow: its values come to less than
+    // the file, a row takes 64 bytes of it and more, an attribute some 16. Memory reserved and not
+    // used is never touched.
     doc.text_.reserve(bytes.size());
+    doc.attributes_.reserve(bytes.size() / 16);
+    doc.nodes_.reserve(bytes.size() / 64 + 1);
     DocumentBuilder builder(doc, options);
     xml::Parse(bytes, builder);
     return doc;
