@@ -1,26 +1,29 @@
 #pragma once
 
-// What the benchmark programs share: a scratch folder, a prompter that only logs, pugixml's save made as
-// durable as the forms' saves, and a reporter that prints each measured median as a ratio to its
-// baseline of the same run.
+// What the benchmark programs share: a scratch folder, a prompter that only logs, the baselines (a bare
+// parse of the same files by the program's XML parser, and the same bytes written by the save set), and a
+// reporter that prints each measured median as a ratio to its baseline of the same run.
 
+#include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "platform/Ports.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
+#include <expat.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
-#include <malloc.h>
 #include <map>
 #include <random>
-#include <span>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace zantor::bench {
 
@@ -69,27 +72,37 @@ public:
     }
 };
 
-// pugixml's raw save, flushed the way every save of the program is: written beside the target, its
-// data flushed, renamed over the target and the folder flushed. False on any failure.
-inline bool SaveFlushed(const pugi::xml_document& doc, const std::filesystem::path& target) {
-    struct Bytes : pugi::xml_writer {
-        std::string text;
-        void write(const void* data, std::size_t size) override {
-            text.append(static_cast<const char*>(data), size);
+// The baseline of a load: each file read whole and parsed by expat as it comes, with no handler doing
+// work, in pieces as the program feeds it. False when a file is not well-formed.
+inline bool ExpatParse(const std::vector<std::filesystem::path>& files) {
+    bool ok = true;
+    for (const std::filesystem::path& file : files) {
+        const std::string bytes = ReadFileBytes(file);
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        std::string_view rest(bytes);
+        while (ok && !rest.empty()) {
+            const std::size_t piece = std::min<std::size_t>(rest.size(), std::size_t(1) << 20);
+            ok = XML_Parse(parser, rest.data(), static_cast<int>(piece), XML_FALSE) == XML_STATUS_OK;
+            rest.remove_prefix(piece);
         }
-    } bytes;
-    doc.save(bytes, "", pugi::format_raw | pugi::format_no_declaration);
-    const std::filesystem::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, bytes.text.data(), bytes.text.size()) == ssize_t(bytes.text.size()) &&
-              ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) return false;
-    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return false;
-    ok = ::fsync(folder) == 0;
-    return ::close(folder) == 0 && ok;
+        ok = ok && XML_Parse(parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK;
+        XML_ParserFree(parser);
+    }
+    return ok;
+}
+
+inline void ExpatParseLoop(benchmark::State& state, const std::vector<std::filesystem::path>& files) {
+    for (auto _ : state)
+        if (!ExpatParse(files)) state.SkipWithError("a file is not well-formed");
+}
+
+// The baseline of a save: the bytes a save wrote, written again by the save set (beside the target,
+// flushed, put in place, the folder flushed) under another name in the same folder.
+inline void WriteSameBytesLoop(benchmark::State& state, const std::filesystem::path& saved) {
+    const std::string bytes = ReadFileBytes(saved);
+    const std::filesystem::path target = saved.parent_path() / ("baseline-" + saved.filename().string());
+    for (auto _ : state)
+        WriteFileAtomic(target, bytes);
 }
 
 // Keeps the medians so the ratios can be printed once every benchmark has run.
@@ -128,8 +141,10 @@ inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::strin
     // Freed memory stays with the process, as in a program that has been running a while: otherwise
     // glibc's moving thresholds decide, by the order the benchmarks happened to run in, whether a
     // measure or its baseline gets its large blocks from the kernel anew at every repetition.
+#if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
     std::string repetitions = "--benchmark_repetitions=15";
     std::string interleaved = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> arguments(argv, argv + argc);
@@ -144,25 +159,6 @@ inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::strin
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
-}
-
-// The baseline of the SDO table's saves: pugixml building the file's document from ready rows (the
-// attributes of sdo.xml in their order) and writing it raw, without a flush, or flushed as the forms'
-// saves are.
-inline void PugixmlWriteSdoRows(benchmark::State& state, const std::filesystem::path& out,
-                                std::span<const std::vector<std::string>> rows, bool flushed = false) {
-    const char* names[] = {"conf",   "IndexA",    "SubindexA", "devIDB",
-                           "IndexB", "SubindexB", "nbyteB",    "mnemonico"};
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("sdo");
-    for (const auto& row : rows) {
-        pugi::xml_node e = root.append_child("row");
-        for (std::size_t c = 0; c < row.size(); ++c)
-            e.append_attribute(names[c]).set_value(row[c].c_str());
-    }
-    if (!(flushed ? SaveFlushed(doc, out)
-                  : doc.save_file(out.c_str(), "", pugi::format_raw | pugi::format_no_declaration)))
-        state.SkipWithError("the save failed");
 }
 
 } // namespace zantor::bench

@@ -1,6 +1,6 @@
-// The COB-ID editor's load and save of a full 2 x 2048-row file, each against pugixml doing the
-// bare parse or write of the same file in the same run, the write flushed as the form's save is. Ratios
-// are printed after the medians.
+// The COB-ID editor's load and save of a full 2 x 2048-row file, each against a baseline of the same run:
+// expat's bare parse of the same file, and the same bytes written by the save set. Ratios are printed
+// after the medians.
 
 #include "BenchSupport.h"
 #include "cobid/CobIdForm.h"
@@ -9,7 +9,6 @@
 #include "workspace/Workspace.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -62,11 +61,8 @@ void CobIdFormPrepareAndLoad(benchmark::State& state) {
     }
 }
 
-void PugixmlParse(benchmark::State& state) {
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_file(Files().file.c_str()).status);
-    }
+void ExpatParse(benchmark::State& state) {
+    bench::ExpatParseLoop(state, {Files().file});
 }
 
 void CobIdFormCheckAndSave(benchmark::State& state) {
@@ -85,24 +81,18 @@ void CobIdFormCheckAndSave(benchmark::State& state) {
     }
 }
 
-void PugixmlSerializeAndWrite(benchmark::State& state) {
-    pugi::xml_document doc;
-    doc.load_file(Files().file.c_str());
-    const std::filesystem::path out = Files().folder / "pugixml.xml";
-    for (auto _ : state) {
-        if (!bench::SaveFlushed(doc, out)) state.SkipWithError("the save failed");
-    }
+void WriteSameBytes(benchmark::State& state) {
+    bench::WriteSameBytesLoop(state, Files().file);
 }
 
 BENCHMARK(CobIdFormPrepareAndLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(PugixmlParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpatParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(CobIdFormCheckAndSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(PugixmlSerializeAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     return zantor::bench::RunWithRatios(
-        argc, argv,
-        {{"CobIdFormPrepareAndLoad", "PugixmlParse"}, {"CobIdFormCheckAndSave", "PugixmlSerializeAndWrite"}});
+        argc, argv, {{"CobIdFormPrepareAndLoad", "ExpatParse"}, {"CobIdFormCheckAndSave", "WriteSameBytes"}});
 }

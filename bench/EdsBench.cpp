@@ -1,6 +1,6 @@
 // "table import --eds" of a data sheet of 1000 objects (1450 variables) into an empty SDO table: read,
-// add and save, as the command does after its start. Against pugixml building and writing the document
-// the import saves, from ready rows, in the same run. The ratio is printed after the medians.
+// add and save, as the command does after its start. Against the save set writing the bytes the import
+// saves, in the same run. The ratio is printed after the medians.
 
 #include "BenchSupport.h"
 #include "canopen/SdoForm.h"
@@ -42,43 +42,50 @@ std::string DataSheet() {
     return text;
 }
 
-void EdsImport(benchmark::State& state) {
-    bench::ScratchFolder folder;
-    const std::filesystem::path eds = folder / "bench.eds";
-    std::ofstream(eds, std::ios::binary) << DataSheet();
-    Workspace workspace;
-    workspace.OpenFolder(folder.path().string());
+// One import: the form loads its missing file, takes the data sheet and saves; the number of entries taken.
+std::size_t Import(Workspace& workspace, const std::filesystem::path& eds) {
     bench::LoggingPrompter prompter;
     bench::NoChooser chooser;
-    std::size_t taken = 0;
-    for (auto _ : state) {
-        SdoForm form(workspace, prompter, chooser);
-        std::filesystem::remove(form.FilePath());
-        form.Load();
-        const canopen::EdsDevice device = canopen::ReadEdsFile(eds);
-        taken = form.ImportEds(device, {.direction = 0, .nodeId = 5}).taken;
-        form.Save();
+    SdoForm form(workspace, prompter, chooser);
+    std::filesystem::remove(form.FilePath());
+    form.Load();
+    const canopen::EdsDevice device = canopen::ReadEdsFile(eds);
+    const std::size_t taken = form.ImportEds(device, {.direction = 0, .nodeId = 5}).taken;
+    form.Save();
+    return taken;
+}
+
+struct Project {
+    bench::ScratchFolder folder;
+    std::filesystem::path eds = folder / "bench.eds";
+    Workspace workspace;
+    Project() {
+        std::ofstream(eds, std::ios::binary) << DataSheet();
+        workspace.OpenFolder(folder.path().string());
     }
+};
+
+void EdsImport(benchmark::State& state) {
+    Project project;
+    std::size_t taken = 0;
+    for (auto _ : state)
+        taken = Import(project.workspace, project.eds);
     if (taken != 1450) state.SkipWithError("the import did not take 1450 entries");
 }
 
-void PugixmlBuildAndWrite(benchmark::State& state) {
-    bench::ScratchFolder folder;
-    const std::filesystem::path out = folder / "sdo.xml";
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t r = 0; r < 1450; ++r)
-        rows.push_back({"16", "0x" + std::to_string(0x2000 + r), "0", "5", "0x" + std::to_string(0x2000 + r),
-                        "0", "4", "Parameter " + std::to_string(r)});
-    for (auto _ : state)
-        bench::PugixmlWriteSdoRows(state, out, rows);
+// The file the import saves, written again by the save set.
+void WriteSameBytes(benchmark::State& state) {
+    Project project;
+    Import(project.workspace, project.eds);
+    bench::WriteSameBytesLoop(state, project.workspace.Files().sdo());
 }
 
 constexpr int kRepetitions = 9;
 BENCHMARK(EdsImport)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(WriteSameBytes)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return zantor::bench::RunWithRatios(argc, argv, {{"EdsImport", "PugixmlBuildAndWrite"}});
+    return zantor::bench::RunWithRatios(argc, argv, {{"EdsImport", "WriteSameBytes"}});
 }

@@ -1,5 +1,5 @@
-// Save of a full SDO access table (2 x 1500 entries) against pugixml building and writing the same
-// document bare and flushing it as the form does, in the same run. The ratio is printed after the medians.
+// Save of a full SDO access table (2 x 1500 entries) against the save set writing the same bytes, in the
+// same run. The ratio is printed after the medians.
 
 #include "BenchSupport.h"
 #include "canopen/SdoForm.h"
@@ -42,23 +42,25 @@ void SdoFormSave(benchmark::State& state) {
         form.Save();
 }
 
-// The same document, built from ready rows with pugixml and written with its own save.
-void PugixmlBuildAndWrite(benchmark::State& state) {
+// The bytes of the same save, written again by the save set.
+void WriteSameBytes(benchmark::State& state) {
     bench::ScratchFolder folder;
-    const std::filesystem::path out = folder / "sdo.xml";
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t r = 0; r < 2 * SdoForm::kEntryRows; ++r)
-        rows.push_back({r % 2 ? "16" : "0", "0x" + std::to_string(0x2000 + r / 4), std::to_string(r % 4), "5",
-                        "0x6000", "1", "4", "entry " + std::to_string(r)});
-    for (auto _ : state)
-        bench::PugixmlWriteSdoRows(state, out, rows, true);
+    Workspace workspace;
+    workspace.OpenFolder(folder.path().string());
+    bench::LoggingPrompter prompter;
+    bench::NoChooser chooser;
+    SdoForm form(workspace, prompter, chooser);
+    form.Load();
+    FillFull(form);
+    form.Save();
+    bench::WriteSameBytesLoop(state, workspace.Files().sdo());
 }
 
 BENCHMARK(SdoFormSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return zantor::bench::RunWithRatios(argc, argv, {{"SdoFormSave", "PugixmlBuildAndWrite"}});
+    return zantor::bench::RunWithRatios(argc, argv, {{"SdoFormSave", "WriteSameBytes"}});
 }

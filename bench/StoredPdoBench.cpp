@@ -1,15 +1,14 @@
 // The stored-PDO editor's save of a full table: 127 PDOs per side (all nrpdo can number), 20 entries
-// each, 5080 entries in all, against pugixml building and writing the same document in the same run,
-// both saves flushed to the disk alike.
-// The ratio is printed after the medians.
+// each, 5080 entries in all, against the save set writing the same bytes in the same run. The ratio is
+// printed after the medians.
 
 #include "BenchSupport.h"
+#include "canopen/StoredPdoFile.h"
 #include "canopen/StoredPdoForm.h"
 #include "platform/Ports.h"
 #include "workspace/Workspace.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>
@@ -88,35 +87,28 @@ void StoredPdoFormSave(benchmark::State& state) {
     for (auto _ : state) {
         if (!form.Ok()) state.SkipWithError("the save failed");
     }
-    // The same document as the baseline writes, or the comparison means nothing.
-    pugi::xml_document doc;
-    doc.load_file(workspace.Files().sdopdo().c_str());
-    if (std::distance(doc.first_child().begin(), doc.first_child().end()) !=
-        std::ptrdiff_t(Full().rows.size()))
+    // Every entry written, or the figure means nothing.
+    if (canopen::ReadStoredPdoFile(workspace.Files().sdopdo()).rows.size() != Full().rows.size())
         state.SkipWithError("the saved file does not hold every entry");
 }
 
-void PugixmlBuildAndWrite(benchmark::State& state) {
-    const std::filesystem::path out = Full().folder / "pugixml.xml";
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        pugi::xml_node root = doc.append_child("sdopdo");
-        for (const auto& [index, subindex, nrpdo, poscomp] : Full().rows) {
-            pugi::xml_node row = root.append_child("row");
-            row.append_attribute("index").set_value(index.c_str());
-            row.append_attribute("subindex").set_value(subindex.c_str());
-            row.append_attribute("nrpdo").set_value(nrpdo.c_str());
-            row.append_attribute("poscomp").set_value(poscomp.c_str());
-        }
-        if (!bench::SaveFlushed(doc, out)) state.SkipWithError("the save failed");
-    }
+void WriteSameBytes(benchmark::State& state) {
+    Workspace workspace;
+    workspace.OpenFolder(Full().folder.string());
+    bench::LoggingPrompter prompter;
+    bench::NoChooser chooser;
+    StoredPdoForm form(workspace, prompter, chooser);
+    for (std::size_t side = 0; side < StoredPdoForm::kSideCount; ++side)
+        form.pdos(side) = Full().sides[side];
+    form.Ok();
+    bench::WriteSameBytesLoop(state, workspace.Files().sdopdo());
 }
 
 BENCHMARK(StoredPdoFormSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return zantor::bench::RunWithRatios(argc, argv, {{"StoredPdoFormSave", "PugixmlBuildAndWrite"}});
+    return zantor::bench::RunWithRatios(argc, argv, {{"StoredPdoFormSave", "WriteSameBytes"}});
 }

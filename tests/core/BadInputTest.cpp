@@ -272,7 +272,8 @@ TEST(BadInput, EveryProjectFileReaderTellsOrTakesTheFileWhole) {
         // The nested elements hold no text, so the first setting still reads as written.
         {"pargen", Kind::DeeplyNested, {false, 6}},
         {"pargen", Kind::Utf16, {false, 6}},
-        {"pargen", Kind::Latin1InUtf8, {false, 6}},
+        // Bytes that are no UTF-8 in a file that declares no encoding: every reader refuses them.
+        {"pargen", Kind::Latin1InUtf8, kTold},
         {"CanCanCobID", Kind::Truncated, kTold},
         {"CanCanCobID", Kind::Garbage, kTold},
         {"CanCanCobID", Kind::HugeAttribute, {false, 6}},
@@ -280,7 +281,7 @@ TEST(BadInput, EveryProjectFileReaderTellsOrTakesTheFileWhole) {
         {"CanCanCobID", Kind::ManyRows, {true, 2000}},
         {"CanCanCobID", Kind::DeeplyNested, {false, 6}},
         {"CanCanCobID", Kind::Utf16, {false, 6}},
-        {"CanCanCobID", Kind::Latin1InUtf8, {false, 6}},
+        {"CanCanCobID", Kind::Latin1InUtf8, kTold},
         {"strings file", Kind::Truncated, kTold},
         {"strings file", Kind::Garbage, kTold},
         {"strings file", Kind::HugeAttribute, {false, 6}},
@@ -288,14 +289,13 @@ TEST(BadInput, EveryProjectFileReaderTellsOrTakesTheFileWhole) {
         {"strings file", Kind::ManyRows, {false, 1000}},
         {"strings file", Kind::DeeplyNested, {false, 6}},
         {"strings file", Kind::Utf16, {false, 6}},
-        {"strings file", Kind::Latin1InUtf8, {false, 6}},
+        {"strings file", Kind::Latin1InUtf8, kTold},
         {"XML tool", Kind::Truncated, kTold},
         {"XML tool", Kind::Garbage, kTold},
         {"XML tool", Kind::HugeAttribute, {false, 6}},
         {"XML tool", Kind::ManyRows, {false, kManyRows}},
         {"XML tool", Kind::DeeplyNested, {false, kAny}},
         {"XML tool", Kind::Utf16, {false, 6}},
-        // The tree writes back what it shows, so it refuses text that is not valid in its encoding.
         {"XML tool", Kind::Latin1InUtf8, kTold},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
@@ -309,7 +309,7 @@ TEST(BadInput, EveryProjectFileReaderTellsOrTakesTheFileWhole) {
         all.push_back({table, Kind::ManyRows, {false, kManyRows}});
         all.push_back({table, Kind::DeeplyNested, {false, 6}});
         all.push_back({table, Kind::Utf16, {false, 6}});
-        all.push_back({table, Kind::Latin1InUtf8, {false, 6}});
+        all.push_back({table, Kind::Latin1InUtf8, kTold});
     }
     for (const Case& c : all) {
         const Reader& reader = *std::find_if(Readers().begin(), Readers().end(), [&](const Reader& r) {

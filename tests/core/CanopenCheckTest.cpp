@@ -231,9 +231,8 @@ TEST(CanopenCheck, NamesWhatTheGatewayCouldNotUse) {
          "emcydef",
          {{"emcydef.xml", "<emcydef>" + Emcy("300", "0") + "<row"}},
          0,
-         {{E, "Error in reading file \"DIR/emcydef.xml\". Error parsing start element tag at byte 212. The "
-              "editor "
-              "shows the rows before the failure; its next save drops the others."}}},
+         {{E, "Error in reading file \"DIR/emcydef.xml\". unclosed token at line 1, column 210. The editor "
+              "shows none of its rows; its next save drops them all."}}},
         {"a table file that stops at a row",
          "sdo",
          {{"sdo.xml", "<sdo>" + Sdo("0", "1", "1", "300") + Sdo("x", "1", "1", "5") +

@@ -170,7 +170,7 @@ TEST(CobIdForm, AFileThatFailsToReadIsReportedAndKeepsWhatWasRead) {
          std::string("<CanCanCobID><Can0_to_Can1>") + row,
          {"", "", ""},
          false,
-         "Start-end tags mismatch at byte 70"},
+         "no element found at line 1, column 72"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -282,7 +282,7 @@ TEST(DeviceImage, RefusesBadInputWithTheUsersTextAndKeepsTheImage) {
         {"a file edited by hand, missing its direction", a, "<?xml version=\"1.0\"?><CanCanCobID/>", 0,
          "Error in reading file \"@/CanCanCobID.xml\". The element Can0_to_Can1 is missing"},
         {"a file that is not well-formed", a, "<CanCanCobID><Can0_to_Can1></CanCanCobID>", 0,
-         "Error in reading file \"@/CanCanCobID.xml\". Start-end tags mismatch at byte 29"},
+         "Error in reading file \"@/CanCanCobID.xml\". mismatched tag at line 1, column 30"},
         {"settings text not an integer", "<ParametriGenerali><Boud0>fast</Boud0></ParametriGenerali>",
          table({}), 0,
          "'fast' is not a valid integer value\nError in reading file \"@/pargen.xml\". The setting Boud0"},

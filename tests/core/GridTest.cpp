@@ -328,10 +328,9 @@ TEST(GridXmlRows, ReadsRowsThroughTheSchemaAndSaysWhereItStopped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pugi::xml_document doc;
-        xml::LoadFromText(doc, c.xml);
+        const xml::Document doc = xml::Document::Parse(c.xml);
         std::vector<Taken> taken;
-        auto stop = ReadRows(doc.document_element(), ThreeColumns(), [&](const RowRecord& row) {
+        auto stop = ReadRows(doc.Root(), ThreeColumns(), [&](const RowRecord& row) {
             taken.push_back(
                 {row.position, std::vector<std::string>(row.values.begin(), row.values.end()), row.read});
             return true;
@@ -348,15 +347,14 @@ TEST(GridXmlRows, ReadsRowsThroughTheSchemaAndSaysWhereItStopped) {
 }
 
 TEST(GridXmlRows, TheCallerEndsTheReadOrRefusesARow) {
-    pugi::xml_document doc;
-    xml::LoadFromText(doc, "<t><row a='1' c='3'/><row a='bad' c='3'/><row a='3'/></t>");
+    const xml::Document doc =
+        xml::Document::Parse("<t><row a='1' c='3'/><row a='bad' c='3'/><row a='3'/></t>");
     std::size_t seen = 0;
-    auto stop =
-        ReadRows(doc.document_element(), ThreeColumns(), [&](const RowRecord&) { return ++seen < 2; });
+    auto stop = ReadRows(doc.Root(), ThreeColumns(), [&](const RowRecord&) { return ++seen < 2; });
     EXPECT_FALSE(stop) << "ending the read is no failure, not even at a broken row";
     EXPECT_EQ(seen, 2u);
 
-    stop = ReadRows(doc.document_element(), ThreeColumns(), [&](const RowRecord& row) {
+    stop = ReadRows(doc.Root(), ThreeColumns(), [&](const RowRecord& row) {
         if (row.values[0] == "bad") throw AppError("'bad' is not a valid integer value");
         return true;
     });

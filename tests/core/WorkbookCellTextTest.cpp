@@ -4,9 +4,10 @@
 #include "EditorFixture.h"
 #include "canopen/SdoForm.h"
 #include "canopen/TableTransfer.h"
+#include "platform/AppError.h"
 #include "workbook/CellText.h"
 #include "workbook/Workbook.h"
-#include "platform/AppError.h"
+#include "xmlfile/XmlFile.h"
 
 #include <gtest/gtest.h>
 
@@ -128,8 +129,7 @@ TEST(WorkbookCellText, AnImportStopsAtAnErrorInAnIntegerColumnAndAtAControlChara
         EXPECT_TRUE(f.form.table(1).RowIsEmpty(0));
         // What was taken saves to a file any parser reads.
         f.form.Save();
-        pugi::xml_document doc;
-        EXPECT_TRUE(doc.load_file(f.file().c_str()));
+        EXPECT_NO_THROW(xml::Load(f.file()));
     }
 }
 

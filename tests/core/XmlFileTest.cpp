@@ -1,96 +1,181 @@
 #include "xmlfile/XmlFile.h"
 #include "platform/AppError.h"
+#include "xmlfile/XmlParser.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <thread>
-#include <utility>
+#include <string>
+#include <vector>
 
 namespace zantor::xml {
 namespace {
 
-TEST(XmlFile, LoadKeepsCommentsAsNodesAndDropsIndentation) {
-    test::TempDir dir;
-    test::WriteText(dir / "t.xml", "<?xml version=\"1.0\"?>\n<t>\n  <!-- note -->\n  <a>1</a>\n</t>\n");
-    pugi::xml_document doc;
-    Load(doc, dir / "t.xml");
-    pugi::xml_node root = doc.document_element();
-    ASSERT_EQ(std::string(root.name()), "t");
-    EXPECT_EQ(root.first_child().type(), pugi::node_comment);
-    EXPECT_EQ(std::string(root.first_child().next_sibling().name()), "a");
-    EXPECT_FALSE(root.first_child().next_sibling().next_sibling());
-}
-
-TEST(XmlFile, ALoadFailureNamesTheFile) {
-    test::TempDir dir;
-    test::WriteText(dir / "t.xml", "<t><a></t>");
-    pugi::xml_document doc;
-    try {
-        Load(doc, dir / "t.xml");
-        FAIL() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()), "Error in reading file \"" + (dir / "t.xml").string() +
-                                             "\". Start-end tags mismatch at byte 8");
+// The children of the root as "kind:name=value" lines, attributes of an element after its name.
+std::vector<std::string> Children(Node parent) {
+    std::vector<std::string> lines;
+    for (Node n = parent.FirstChild(); n; n = n.NextSibling()) {
+        switch (n.kind()) {
+        case NodeKind::Element: {
+            std::string line = "element:" + std::string(n.name());
+            for (Attribute a = n.FirstAttribute(); a; a = a.Next())
+                line += " " + std::string(a.name()) + "=" + std::string(a.value());
+            lines.push_back(line);
+            break;
+        }
+        case NodeKind::Text:
+            lines.push_back("text:" + std::string(n.value()));
+            break;
+        case NodeKind::Comment:
+            lines.push_back("comment:" + std::string(n.value()));
+            break;
+        case NodeKind::ProcessingInstruction:
+            lines.push_back("pi:" + std::string(n.name()) + "=" + std::string(n.value()));
+            break;
+        case NodeKind::Document:
+            break;
+        }
     }
-    EXPECT_THROW(Load(doc, dir / "missing.xml"), AppError);
+    return lines;
 }
 
-TEST(XmlFile, WritesRawWithoutDeclarationOrIndentation) {
-    test::TempDir dir;
-    WriteFile(dir / "pargen.xml", "ParametriGenerali", [](pugi::xml_node root) {
-        AppendTextElement(root, "Boud0", "5");
-        AppendTextElement(root, "Empty", "");
-        root.append_child("row").append_attribute("Desc").set_value("a&b \"c\"");
-    });
-    EXPECT_EQ(test::ReadText(dir / "pargen.xml"), "<ParametriGenerali><Boud0>5</Boud0><Empty/><row "
-                                                  "Desc=\"a&amp;b &quot;c&quot;\"/></ParametriGenerali>");
-}
-
-// pugixml would write U+0001 as "&#01;", which no conforming parser reads back: such a document is
-// refused before the file is touched, naming where the character is.
-TEST(XmlFile, RefusesWhatXmlCannotCarryBeforeWriting) {
+TEST(XmlFile, KeepsWhatAReaderMustSeeAndDropsIndentation) {
     struct Case {
         const char* what;
-        std::function<void(pugi::xml_node root)> fill;
-        const char* error; // nullptr: written
+        const char* xml;
+        std::vector<std::string> children; // of the root
+    } const cases[] = {
+        {"attributes in start-tag order, references resolved",
+         "<t><row b=\"2\" a=\"x&amp;&lt;&#x41;&#66;\"/></t>",
+         {"element:row b=2 a=x&<AB"}},
+        {"indentation dropped, a comment and an instruction kept as nodes",
+         "<?xml version=\"1.0\"?>\n<t>\n  <!-- note -->\n  <a>1</a>\n\t<?pi data?>\r\n</t>\n",
+         {"comment: note ", "element:a", "pi:pi=data"}},
+        {"text between rows kept", "<t><row/>x<row/></t>", {"element:row", "text:x", "element:row"}},
+        {"CDATA is text, joined with the text around it", "<t>a<![CDATA[<b>]]>c</t>", {"text:a<b>c"}},
+        {"line ends in text read as line feeds", "<t>a\r\nb\rc</t>", {"text:a\nb\nc"}},
+        {"a blank CDATA section is blank text", "<t><![CDATA[ ]]><a/></t>", {"element:a"}},
     };
-    const Case cases[] = {
-        {"tab, line feed, carriage return and any letter",
-         [](pugi::xml_node root) { AppendTextElement(root, "mnemonico", "a\tb\nc\rd \xC3\xA9\xE2\x82\xAC"); },
-         nullptr},
-        {"a control character in a text",
-         [](pugi::xml_node root) { AppendTextElement(root.append_child("r"), "mnemonico", "motor\x01"); },
-         "the text of element <mnemonico> holds the character U+0001, which XML 1.0 cannot carry"},
-        {"a control character in an attribute",
-         [](pugi::xml_node root) { root.append_child("r").append_attribute("Desc").set_value("\x1F"); },
-         "the attribute \"Desc\" of element <r> holds the character U+001F, which XML 1.0 cannot carry"},
-        {"a noncharacter", [](pugi::xml_node root) { AppendTextElement(root, "a", "x\xEF\xBF\xBF"); },
-         "the text of element <a> holds the character U+FFFF"},
-        {"bytes that are no UTF-8", [](pugi::xml_node root) { AppendTextElement(root, "a", "caf\xE9"); },
-         "the text of element <a> holds the byte 0xE9 (not UTF-8), which XML 1.0 cannot carry"},
-        {"an element name that is no XML name", [](pugi::xml_node root) { root.append_child("a b"); },
-         "the element name \"a b\" is not a valid XML name"},
-        {"a comment a parser would end early",
-         [](pugi::xml_node root) { root.append_child(pugi::node_comment).set_value("a--b"); },
-         "a comment in element <t> holds \"--\""},
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Children(Document::Parse(c.xml).Root()), c.children);
+    }
+    const Document kept = Document::Parse("<t> <a/>\n</t>", {.keepBlankText = true});
+    EXPECT_EQ(Children(kept.Root()), (std::vector<std::string>{"text: ", "element:a", "text:\n"}));
+}
+
+TEST(XmlFile, TheRootIsTheElementAmongCommentsAndInstructionsOutsideIt) {
+    const Document doc = Document::Parse("<!-- a --><?p x?>\n<t/><!-- b -->");
+    EXPECT_EQ(doc.Root().name(), "t");
+    EXPECT_EQ(Children(doc.Top()),
+              (std::vector<std::string>{"comment: a ", "pi:p=x", "element:t", "comment: b "}));
+    EXPECT_FALSE(doc.declaration().present);
+}
+
+TEST(XmlFile, AnElementsTextIsItsOwnAndItsDescendants) {
+    const Document doc = Document::Parse("<t><a>1<b>2<c>3</c></b>4</a><e/></t>");
+    EXPECT_EQ(doc.Root().Child("a").Text(), "1234");
+    EXPECT_EQ(doc.Root().Child("e").Text(), "");
+    EXPECT_EQ(doc.Root().Child("none").Text(), "");
+    EXPECT_FALSE(doc.Root().Child("none").FirstChild());
+    EXPECT_EQ(doc.Root().Child("a").NextSibling("e").name(), "e");
+}
+
+// A file in another encoding than UTF-8 read as raw bytes showed "Temp�C" and could not be saved.
+TEST(XmlFile, ADeclaredEncodingIsDecodedToUtf8) {
+    const auto utf16 = [](const std::u16string& text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t c : text) {
+            const char high = char(c >> 8), low = char(c & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* value; // of the attribute m, UTF-8
+    } const cases[] = {
+        {"windows-1252",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><t><row m=\"Temp\xB0"
+         "C \x80\"/></t>",
+         "Temp\xC2\xB0"
+         "C \xE2\x82\xAC"},
+        {"ISO-8859-2", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><t><row m=\"\xB1\xE6\xB0\"/></t>",
+         "\xC4\x85\xC4\x87\xC2\xB0"},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t><row m=\"25\xB0\"/></t>",
+         "25\xC2\xB0"},
+        {"UTF-16, little-endian", utf16(u"<t><row m=\"25\u00B0 \u20AC\"/></t>", false),
+         "25\xC2\xB0 \xE2\x82\xAC"},
+        {"UTF-16, big-endian with a declaration",
+         utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><t><row m=\"\u0105\"/></t>", true), "\xC4\x85"},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF<t><row m=\"\xC2\xB0\"/></t>", "\xC2\xB0"},
     };
     test::TempDir dir;
     for (const Case& c : cases) {
-        const auto file = dir / "t.xml";
-        test::WriteText(file, "old");
+        SCOPED_TRACE(c.what);
+        test::WriteText(dir / "t.xml", c.bytes);
+        const Document doc = Load(dir / "t.xml");
+        EXPECT_EQ(doc.Root().FirstChild().FindAttribute("m").value(), c.value);
+    }
+}
+
+TEST(XmlFile, ALoadFailureNamesTheFileTheReasonTheLineAndTheColumn) {
+    test::TempDir dir;
+    test::WriteText(dir / "t.xml", "<t>\n  <a></t>");
+    try {
+        Load(dir / "t.xml");
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(std::string(e.what()), "Error in reading file \"" + (dir / "t.xml").string() +
+                                             "\". mismatched tag at line 2, column 8");
+    }
+    try {
+        Load(dir / "missing.xml");
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(
+            std::string(e.what()).rfind("Cannot open file \"" + (dir / "missing.xml").string() + "\"", 0), 0u)
+            << e.what();
+    }
+}
+
+// Every conforming parser refuses these; each was read before, some with a value changed.
+TEST(XmlFile, RefusesWhatIsNotWellFormedWithTheParsersReasonAndPlace) {
+    struct Case {
+        const char* what;
+        std::string xml;
+        const char* reason;
+    } const cases[] = {
+        {"a NUL reference", "<t a=\"keep&#0;lost\"/>",
+         "reference to invalid character number at line 1, column 11"},
+        {"a control reference", "<t>&#1;</t>", "reference to invalid character number at line 1, column 4"},
+        {"a duplicate attribute", "<t a=\"1\" a=\"2\"/>", "duplicate attribute at line 1, column 10"},
+        {"an undefined entity", "<t a=\"&undefined;\"/>", "undefined entity at line 1, column 1"},
+        {"a bare ampersand", "<t a=\"fish & chips\"/>",
+         "not well-formed (invalid token) at line 1, column 13"},
+        {"an undefined entity in text", "<t>\n&undefined;</t>", "undefined entity at line 2, column 1"},
+        {"< in a value", "<t a=\"1<2\"/>", "not well-formed (invalid token) at line 1, column 8"},
+        {"bytes that are no UTF-8", "<t a=\"caf\xE9\"/>",
+         "not well-formed (invalid token) at line 1, column 10"},
+        {"junk after the root", "<t/>\njunk", "junk after document element at line 2, column 1"},
+        // Refused where the parser has read its name, before any of it is used.
+        {"a document type", "<!DOCTYPE t [<!ENTITY e \"x\">]><t>&e;</t>",
+         "a document type declaration (DOCTYPE) is not accepted at line 1, column 13"},
+        {"a document type naming an outside file", "<!DOCTYPE t SYSTEM \"/etc/passwd\"><t/>",
+         "a document type declaration (DOCTYPE) is not accepted at line 1, column 33"},
+        {"no element", "<!-- only -->", "no element found at line 1, column 14"},
+        {"an encoding the program cannot read", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><t/>",
+         "the character encoding \"Shift_JIS\" is not one this program can read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         try {
-            WriteFile(file, "t", c.fill);
-            EXPECT_EQ(c.error, nullptr) << c.what << ": written";
-            pugi::xml_document doc;
-            EXPECT_NO_THROW(Load(doc, file)) << c.what;
-        } catch (const AppError& e) {
-            ASSERT_NE(c.error, nullptr) << c.what << ": " << e.what();
-            const std::string expected = std::string("The XML file cannot be written: ") + c.error;
-            EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected) << c.what;
-            EXPECT_EQ(test::ReadText(file), "old") << c.what << ": the file was touched";
+            Document::Parse(c.xml);
+            ADD_FAILURE() << "accepted";
+        } catch (const SyntaxError& e) {
+            EXPECT_EQ(std::string(e.what()), c.reason);
         }
     }
 }
@@ -107,9 +192,7 @@ TEST(XmlFile, TheReadPatternSaysWhatHappenedAndTheMessageFollowsFromIt) {
         {"read", "<t/>", false, ReadOutcome::Read, ""},
         {"missing", nullptr, false, ReadOutcome::NotFound, "File XML not found"},
         {"not well-formed", "<t>", false, ReadOutcome::Failed,
-         "Error in reading file XML\nError in reading file \"@\". Start-end tags mismatch at byte 2"},
-        {"no root element", "<!-- only -->", false, ReadOutcome::Failed,
-         "Error in reading file XML\nError in reading file \"@\". No document element found at byte 13"},
+         "Error in reading file XML\nError in reading file \"@\". no element found at line 1, column 4"},
         {"refused by the reader", "<t/>", true, ReadOutcome::Failed,
          "Error in reading file XML\nError in reading file \"@\". Row 2 of t: bad"},
     };
@@ -118,9 +201,9 @@ TEST(XmlFile, TheReadPatternSaysWhatHappenedAndTheMessageFollowsFromIt) {
         const auto path = dir / (std::string(c.name) + ".xml");
         if (c.file) test::WriteText(path, c.file);
         bool bodyRan = false;
-        ReadResult result = ReadFile(path, [&](pugi::xml_node root) {
+        ReadResult result = ReadFile(path, [&](Node root) {
             bodyRan = true;
-            EXPECT_STREQ(root.name(), "t");
+            EXPECT_EQ(root.name(), "t");
             if (c.bodyThrows) throw AppError("Row 2 of t: bad");
         });
         EXPECT_EQ(result.outcome, c.outcome);
@@ -131,34 +214,7 @@ TEST(XmlFile, TheReadPatternSaysWhatHappenedAndTheMessageFollowsFromIt) {
     }
     ReadMessages silent;
     silent.notFound.clear();
-    EXPECT_EQ(ReadMessage(ReadFile(dir / "none.xml", [](pugi::xml_node) {}), silent), "");
-}
-
-// A table file cut short by another program while it is read: the reader has the file's bytes in memory
-// before it looks at them, so the cut never reaches what it reads.
-TEST(XmlFile, AFileCutShortWhileReadIsNotSeen) {
-    test::TempDir dir;
-    std::string text = "<t>";
-    for (int i = 0; i < 1000; ++i)
-        text += "<row a=\"value " + std::to_string(i) + "\"/>";
-    text += "</t>";
-    const auto readCuttingShort = [&] {
-        test::WriteText(dir / "t.xml", text);
-        std::string last;
-        const ReadResult result = ReadFileQuickly(dir / "t.xml", [&](auto root) {
-            std::filesystem::resize_file(dir / "t.xml", 10);
-            for (auto row = root.first_child(); row; row = row.next_sibling())
-                last = std::string(row.first_attribute().value());
-        });
-        return std::make_pair(result, last);
-    };
-    std::thread([&] {
-        for (int read = 0; read < 2; ++read) {
-            const auto [result, last] = readCuttingShort();
-            EXPECT_EQ(result.outcome, ReadOutcome::Read);
-            EXPECT_EQ(last, "value 999");
-        }
-    }).join();
+    EXPECT_EQ(ReadMessage(ReadFile(dir / "none.xml", [](Node) {}), silent), "");
 }
 
 } // namespace

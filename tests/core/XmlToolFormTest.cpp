@@ -127,48 +127,40 @@ TEST(XmlToolForm, RefusesWhatIsNotWellFormedAndKeepsTheTree) {
     struct Case {
         const char* what;
         std::string xml;
-        std::string message; // a part of the reader's message
+        std::string message; // the reader's reason, after "Error in reading file "<file>". "
     } const cases[] = {
         {"a document type declaration", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>",
-         "holds a document type declaration (DOCTYPE), which is not accepted"},
+         "a document type declaration (DOCTYPE) is not accepted at line 1, column 13"},
         {"a document type declaration naming an outside file", "<!DOCTYPE r SYSTEM \"/etc/passwd\"><r/>",
-         "holds a document type declaration (DOCTYPE), which is not accepted"},
-        {"mismatched tags", "<a>\n<b></a>", "is not well-formed XML (line 2, column 6): mismatched tag"},
-        {"an empty file", "", "is not well-formed XML (line 1, column 1): no element found"},
-        {"two root elements", "<a/><b/>",
-         "is not well-formed XML (line 1, column 5): junk after document element"},
+         "a document type declaration (DOCTYPE) is not accepted at line 1, column 33"},
+        {"mismatched tags", "<a>\n<b></a>", "mismatched tag at line 2, column 6"},
+        {"an empty file", "", "no element found at line 1, column 1"},
+        {"two root elements", "<a/><b/>", "junk after document element at line 1, column 5"},
         {"Latin-1 bytes in a file that declares none", "<a>caf\xE9</a>",
-         "is not well-formed XML (line 1, column 7): not well-formed (invalid token)"},
-        {"a control character", "<a>&#1;</a>",
-         "is not well-formed XML (line 1, column 4): reference to invalid character number"},
+         "not well-formed (invalid token) at line 1, column 7"},
+        {"a control character", "<a>&#1;</a>", "reference to invalid character number at line 1, column 4"},
         // Each of these opened, and Write changed the file without a word.
-        {"text before the root", "junk<a>x</a>",
-         "is not well-formed XML (line 1, column 5): not well-formed (invalid token)"},
-        {"text after the root", "<a>x</a>\ntrailing",
-         "is not well-formed XML (line 2, column 1): junk after document element"},
+        {"text before the root", "junk<a>x</a>", "not well-formed (invalid token) at line 1, column 5"},
+        {"text after the root", "<a>x</a>\ntrailing", "junk after document element at line 2, column 1"},
         {"a NUL character reference, which cut the value", "<a>keep&#0;lost</a>",
-         "is not well-formed XML (line 1, column 8): reference to invalid character number"},
-        {"an undefined entity", "<a>&undefined;</a>",
-         "is not well-formed XML (line 1, column 4): undefined entity"},
-        {"a bare ampersand", "<a>fish & chips</a>",
-         "is not well-formed XML (line 1, column 10): not well-formed (invalid token)"},
-        {"a duplicate attribute", "<a x=\"1\" x=\"2\"/>",
-         "is not well-formed XML (line 1, column 10): duplicate attribute"},
+         "reference to invalid character number at line 1, column 8"},
+        {"an undefined entity", "<a>&undefined;</a>", "undefined entity at line 1, column 4"},
+        {"a bare ampersand", "<a>fish & chips</a>", "not well-formed (invalid token) at line 1, column 10"},
+        {"a duplicate attribute", "<a x=\"1\" x=\"2\"/>", "duplicate attribute at line 1, column 10"},
         {"< inside an attribute value", "<a x=\"1<2\"/>",
-         "is not well-formed XML (line 1, column 8): not well-formed (invalid token)"},
+         "not well-formed (invalid token) at line 1, column 8"},
         {"an XML declaration after the root", "<a/>\n<?xml version=\"1.0\"?>",
-         "is not well-formed XML (line 2, column 1): junk after document element"},
-        {"CDATA outside the root", "<![CDATA[x]]><a/>",
-         "is not well-formed XML (line 1, column 1): syntax error"},
+         "junk after document element at line 2, column 1"},
+        {"CDATA outside the root", "<![CDATA[x]]><a/>", "syntax error at line 1, column 1"},
         {"an encoding this program cannot read", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>",
-         "is written in the character encoding \"Shift_JIS\", which this program cannot read"},
+         "the character encoding \"Shift_JIS\" is not one this program can read"},
         {"an encoding of more than one byte per character", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><a/>",
-         "is written in the character encoding \"UTF-7\", which this program cannot read"},
+         "the character encoding \"UTF-7\" is not one this program can read"},
         {"an encoding nobody knows", "<?xml version=\"1.0\" encoding=\"x-no-such-set\"?><a/>",
-         "is written in the character encoding \"x-no-such-set\", which this program cannot read"},
+         "the character encoding \"x-no-such-set\" is not one this program can read"},
         {"a byte windows-1252 does not hold",
          "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>\x81</a>",
-         "is not well-formed XML (line 2, column 4): not well-formed (invalid token)"},
+         "not well-formed (invalid token) at line 2, column 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,9 +172,7 @@ TEST(XmlToolForm, RefusesWhatIsNotWellFormedAndKeepsTheTree) {
         f.chooser.fileAnswer = bad;
         EXPECT_FALSE(f.form.Open());
         ASSERT_EQ(f.prompter.errors.size(), 1u);
-        EXPECT_NE(f.prompter.errors[0].find("\"" + bad.string() + "\""), std::string::npos)
-            << f.prompter.errors[0];
-        EXPECT_NE(f.prompter.errors[0].find(c.message), std::string::npos) << f.prompter.errors[0];
+        EXPECT_EQ(f.prompter.errors[0], "Error in reading file \"" + bad.string() + "\". " + c.message);
         EXPECT_EQ(f.Lines(), before);
     }
 }

@@ -47,7 +47,9 @@ const std::vector<std::string>& EmcyWordAttributes() {
 
 namespace canopen {
 
-TClWEmcy WordFromValues(const std::vector<std::string>& values) {
+namespace {
+
+template <class Text> TClWEmcy WordFrom(std::span<const Text> values) {
     TClWEmcy word;
     word.index_addrm = values[kIndexAddrm];
     word.subindex = values[kSubindex];
@@ -59,6 +61,16 @@ TClWEmcy WordFromValues(const std::vector<std::string>& values) {
         bit.poscomp = values[kFirstBit + 3 * n + 2];
     }
     return word;
+}
+
+} // namespace
+
+TClWEmcy WordFromValues(const std::vector<std::string>& values) {
+    return WordFrom(std::span<const std::string>(values));
+}
+
+TClWEmcy WordFromValues(std::span<const std::string_view> values) {
+    return WordFrom(values);
 }
 
 std::vector<std::string> ValuesOfWord(const TClWEmcy& word, const std::string& extdata) {
@@ -82,8 +94,7 @@ TableRows<EmcyWordEntry> ReadEmcyWordFile(const std::filesystem::path& file) {
     table.read = ReadTableFile(file, kEmcyWordRoot, EntrySchema(), [&](const grid::RowRecord& row) {
         const std::int32_t list = IntegerText::Strict(row.values[kExtdata]);
         if (list == 0 || list == 1) {
-            table.rows.push_back({std::size_t(list), WordFromValues(std::vector<std::string>(
-                                                         row.values.begin(), row.values.end()))});
+            table.rows.push_back({std::size_t(list), WordFromValues(std::span(row.values))});
         } else {
             passedOver.push_back(row.position + 1);
         }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,7 @@ struct EmcyWordEntry {
 
 // A word from the 52 values in attribute order; extdata (the third) is left to the caller.
 TClWEmcy WordFromValues(const std::vector<std::string>& values);
+TClWEmcy WordFromValues(std::span<const std::string_view> values);
 // The 52 values of a word in attribute order, with the extdata given.
 std::vector<std::string> ValuesOfWord(const TClWEmcy& word, const std::string& extdata);
 

@@ -55,9 +55,9 @@ std::size_t EmcyWordForm::EntryCount() const {
 void EmcyWordForm::Load() {
     ClearAll();
     BeginLoad();
-    const auto file = canopen::ReadEmcyWordFile(FilePath());
-    for (const canopen::EmcyWordEntry& e : file.rows)
-        Append(e.list, e.word, std::to_string(pages_[e.list].words.size()));
+    auto file = canopen::ReadEmcyWordFile(FilePath());
+    for (canopen::EmcyWordEntry& e : file.rows)
+        Append(e.list, std::move(e.word), std::to_string(pages_[e.list].words.size()));
     ShowRead(file.read, {});
     if (!file.read.passedOver.empty())
         prompter_.Message(PassedOverText(file.read.passedOver, "Row", "of " + FilePath().filename().string(),

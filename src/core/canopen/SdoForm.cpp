@@ -7,6 +7,7 @@
 #include "workspace/Workspace.h"
 
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 namespace zantor {
@@ -52,10 +53,11 @@ std::string SdoForm::ExportedFlag(std::size_t direction, const std::string& cell
 void SdoForm::Load() {
     BeginLoad();
     ResetGrids();
-    const canopen::TableRows<canopen::SdoEntry> file = canopen::ReadSdoFile(FilePath());
-    for (const canopen::SdoEntry& entry : file.rows) {
-        std::vector<std::string> cells{RwCell(entry.rw)};
-        cells.insert(cells.end(), entry.fields.begin(), entry.fields.end());
+    canopen::TableRows<canopen::SdoEntry> file = canopen::ReadSdoFile(FilePath());
+    std::vector<std::string> cells;
+    for (canopen::SdoEntry& entry : file.rows) {
+        cells.assign(1, RwCell(entry.rw));
+        std::move(entry.fields.begin(), entry.fields.end(), std::back_inserter(cells));
         Append(entry.direction, cells);
     }
     xml::ReadMessages messages;

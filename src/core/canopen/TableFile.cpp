@@ -32,7 +32,7 @@ FileRead ReadTableFile(const std::filesystem::path& file, const char* root, cons
                        const std::function<void(const grid::RowRecord& row)>& take) {
     FileRead read;
     read.file = file;
-    read.result = xml::ReadFileQuickly(file, [&](auto element) {
+    read.result = xml::ReadFile(file, [&](xml::Node element) {
         std::optional<grid::ReadStop> stop = grid::ReadRows(element, schema, [&](const grid::RowRecord& row) {
             if (row.Complete()) take(row);
             return true;

@@ -22,24 +22,14 @@ grid::Schema CobIdSchema() {
     return schema;
 }
 
-template <class Node> Node FindDirectionUnder(Node root, Direction direction) {
-    if (std::string_view(root.name()) != kCobIdRoot)
-        throw AppError(std::string("The element ") + kCobIdRoot + " is missing");
-    const Node node = root.child(DirectionName(direction));
+xml::Node FindDirection(xml::Node root, Direction direction) {
+    if (root.name() != kCobIdRoot) throw AppError(std::string("The element ") + kCobIdRoot + " is missing");
+    const xml::Node node = root.Child(DirectionName(direction));
     if (!node) throw AppError(std::string("The element ") + DirectionName(direction) + " is missing");
     return node;
 }
 
-template pugi::xml_node FindDirectionUnder(pugi::xml_node, Direction);
-template xml::FlatNode FindDirectionUnder(xml::FlatNode, Direction);
-
-pugi::xml_node FindDirection(const pugi::xml_document& doc, Direction direction) {
-    // A well-formed document has one root element, so the root is the only element it could be.
-    return FindDirectionUnder(doc.document_element(), direction);
-}
-
-template <class Node>
-void ForEachRow(const std::filesystem::path& file, Node direction,
+void ForEachRow(const std::filesystem::path& file, xml::Node direction,
                 const std::function<bool(CobIdPair&& row)>& take) {
     static const grid::Schema schema = CobIdSchema();
     // The caller's own failures pass through unchanged; only a row the file lacks is a read error.
@@ -61,16 +51,16 @@ void ForEachRow(const std::filesystem::path& file, Node direction,
                        xml::ReadingError(file, grid::DescribeStop(*stop, std::string(direction.name()))));
 }
 
-template void ForEachRow(const std::filesystem::path&, pugi::xml_node,
-                         const std::function<bool(CobIdPair&&)>&);
-template void ForEachRow(const std::filesystem::path&, xml::FlatNode,
-                         const std::function<bool(CobIdPair&&)>&);
-
 DirectionTable ReadDirectionTable(const std::filesystem::path& file, Direction direction) {
-    pugi::xml_document doc;
-    xml::Load(doc, file);
+    const xml::Document doc = xml::Load(file);
+    xml::Node node;
+    try {
+        node = FindDirection(doc.Root(), direction);
+    } catch (const AppError& e) {
+        throw AppError(xml::ReadingError(file, e.what()));
+    }
     DirectionTable rows;
-    ForEachRow(file, FindDirection(doc, direction), [&](CobIdPair&& row) {
+    ForEachRow(file, node, [&](CobIdPair&& row) {
         rows.push_back(std::move(row));
         return true;
     });

@@ -2,8 +2,7 @@
 
 #include "cobid/Direction.h"
 #include "grid/Schema.h"
-
-#include <pugixml.hpp>
+#include "xmlfile/XmlDocument.h"
 
 #include <filesystem>
 #include <functional>
@@ -38,21 +37,15 @@ inline constexpr const char* kNoCobIdFileHint =
 // when reading) and Desc (read as empty when missing).
 grid::Schema CobIdSchema();
 
-// The direction element of a loaded file, found by name under the root CanCanCobID.
-// Throws AppError when the root or the direction is missing.
-pugi::xml_node FindDirection(const pugi::xml_document& doc, Direction direction);
-
 // Visits the rows of a direction element of file by position, in document order, until take returns
 // false. A row without Orig_CobID or Mod_CobID throws the null-conversion error, with a second line
 // naming the file and the row, after the rows before it were taken; a missing Desc reads as empty.
-// Node is pugi::xml_node or xml::FlatNode.
-template <class Node>
-void ForEachRow(const std::filesystem::path& file, Node direction,
+void ForEachRow(const std::filesystem::path& file, xml::Node direction,
                 const std::function<bool(CobIdPair&& row)>& take);
 
-// The direction element under a file's root element, pugixml's or the quick scan's. Throws AppError when
-// the root is not CanCanCobID or the direction is missing.
-template <class Node> Node FindDirectionUnder(Node root, Direction direction);
+// The direction element under a file's root element. Throws AppError when the root is not CanCanCobID
+// or the direction is missing.
+xml::Node FindDirection(xml::Node root, Direction direction);
 
 // Every row of one direction of the file; throws AppError on any read failure.
 DirectionTable ReadDirectionTable(const std::filesystem::path& file, Direction direction);

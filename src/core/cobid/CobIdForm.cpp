@@ -75,12 +75,11 @@ void CobIdForm::LoadTables() {
     messages.notFound.clear();
     // Per table, the rows (from 1) beyond the grid that hold something.
     std::array<std::vector<std::size_t>, kTableCount> hidden;
-    const xml::ReadResult result = xml::ReadFileQuickly(workspace_.Files().cobid(), [&](auto root) {
-        if (std::string_view(root.name()) != kCobIdRoot)
-            throw AppError(std::string("The root element is not ") + kCobIdRoot);
+    const xml::ReadResult result = xml::ReadFile(workspace_.Files().cobid(), [&](xml::Node root) {
+        if (root.name() != kCobIdRoot) throw AppError(std::string("The root element is not ") + kCobIdRoot);
         for (std::size_t t = 0; t < kTableCount; ++t) {
             const char* name = DirectionName(DirectionOf(t));
-            const auto direction = root.child(name);
+            const xml::Node direction = root.Child(name);
             if (!direction) throw AppError(std::string("The element ") + name + " is missing");
             grid::Table& table = tables_[t];
             // Rows beyond the grid are not shown; cells read before a failing attribute stay.

@@ -2,10 +2,8 @@
 
 #include "grid/Schema.h"
 #include "platform/AppError.h"
-#include "xmlfile/FlatXml.h"
+#include "xmlfile/XmlDocument.h"
 #include "xmlfile/XmlWriter.h"
-
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -44,10 +42,8 @@ struct ReadStop {
 // read so far is still handed to take, with read telling how far it got. take returns false to end
 // the read there without an error (that row's failure included), and may throw AppError to refuse a
 // row, which stops the read there with its text as the reason.
-// Node is pugi::xml_node or xml::FlatNode; take is called as bool(const RowRecord&). Defined below,
-// so a table's rows are read with take inlined.
-template <class Node, class Take>
-std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take);
+// take is called as bool(const RowRecord&). Defined below, so a table's rows are read with take inlined.
+template <class Take> std::optional<ReadStop> ReadRows(xml::Node parent, const Schema& schema, Take&& take);
 
 // Writes a table's rows: each an element "row" with the schema's attributes in column order, values
 // taken in that order (a column without attribute is passed over, a missing value is empty). The names
@@ -66,20 +62,7 @@ private:
 // Where a read stopped, for the user: "Row 3 of <element>: <reason>", rows counted from 1.
 std::string DescribeStop(const ReadStop& stop, const std::string& element);
 
-namespace detail {
-
-// A name as pugixml hands it (ending in a zero byte) or as a view.
-inline bool SameName(const char* name, const std::string& expected) {
-    return std::strcmp(name, expected.c_str()) == 0;
-}
-inline bool SameName(std::string_view name, const std::string& expected) {
-    return name.size() == expected.size() && xml::SameBytes(name.data(), expected.data(), name.size());
-}
-
-} // namespace detail
-
-template <class Node, class Take>
-std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take) {
+template <class Take> std::optional<ReadStop> ReadRows(xml::Node parent, const Schema& schema, Take&& take) {
     const std::size_t columns = schema.columns.size();
     RowRecord record;
     record.values.resize(columns);
@@ -95,22 +78,22 @@ std::optional<ReadStop> ReadRows(Node parent, const Schema& schema, Take&& take)
     // Each row's attributes are read in one pass and matched to the columns by name, instead of a
     // search by name per column; the first of two attributes of one name counts, as such a search
     // would find it.
-    const auto matches = [&](std::size_t c, const auto& name) {
-        return ((named & ~found) >> c & 1) != 0 && detail::SameName(name, schema.columns[c].attribute);
+    const auto matches = [&](std::size_t c, std::string_view name) {
+        return ((named & ~found) >> c & 1) != 0 && name == schema.columns[c].attribute;
     };
-    for (Node node = parent.first_child(); node; node = node.next_sibling()) {
+    for (xml::Node node = parent.FirstChild(); node; node = node.NextSibling()) {
         std::fill(record.values.begin(), record.values.end(), std::string_view());
         record.read = 0;
         std::optional<std::string> failure;
-        if (node.type() != pugi::node_element) {
+        if (!node.IsElement()) {
             failure = "it is not an element";
         } else {
             found = 0;
             // A file as we write it holds the columns in order, so the column after the one matched
             // last is tried first.
             std::size_t next = 0;
-            for (auto a = node.first_attribute(); a; a = a.next_attribute()) {
-                const auto name = a.name();
+            for (xml::Attribute a = node.FirstAttribute(); a; a = a.Next()) {
+                const std::string_view name = a.name();
                 std::size_t c = next;
                 if (c >= columns || !matches(c, name)) {
                     for (c = 0; c < columns && !matches(c, name); ++c) {

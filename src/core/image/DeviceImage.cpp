@@ -116,14 +116,13 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Devi
         ++position;
         return true;
     };
-    // The file is scanned quickly when it has the shape the program writes; a failure inside is kept
-    // as it was raised, to be thrown once the read is over.
+    // A failure inside is kept as it was raised, to be thrown once the read is over.
     std::exception_ptr failure;
-    const xml::ReadResult read = xml::ReadFileQuickly(cobIdFile, [&](auto root) {
+    const xml::ReadResult read = xml::ReadFile(cobIdFile, [&](xml::Node root) {
         try {
-            decltype(root) node;
+            xml::Node node;
             try {
-                node = FindDirectionUnder(root, direction);
+                node = FindDirection(root, direction);
             } catch (const AppError& e) {
                 throw AppError(xml::ReadingError(cobIdFile, e.what()));
             }
@@ -135,9 +134,8 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Devi
     if (failure) std::rethrow_exception(failure);
     if (read.outcome == xml::ReadOutcome::NotFound) {
         // Read as before, for its own message, and the hint when the file is missing indeed.
-        pugi::xml_document doc;
         try {
-            xml::Load(doc, cobIdFile);
+            xml::Load(cobIdFile);
         } catch (const AppError& e) {
             std::error_code ec;
             if (!std::filesystem::exists(cobIdFile, ec))

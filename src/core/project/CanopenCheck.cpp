@@ -110,7 +110,11 @@ private:
         if (read.Failed()) {
             std::string text = read.result.detail;
             if (!text.ends_with('.')) text += '.';
-            Error(text + " The editor shows the rows before the failure; its next save drops the others.");
+            // A file that does not parse gives the editor no row at all.
+            Error(text +
+                  (read.stopRow
+                       ? " The editor shows the rows before the failure; its next save drops the others."
+                       : " The editor shows none of its rows; its next save drops them all."));
         }
         if (!read.passedOver.empty()) {
             const bool one = read.passedOver.size() == 1;

@@ -73,9 +73,9 @@ private:
     }
 
     void CheckTables(std::optional<NetworkType> type) {
-        pugi::xml_document doc;
+        xml::Document doc;
         try {
-            xml::Load(doc, files_.cobid());
+            doc = xml::Load(files_.cobid());
         } catch (const AppError& e) {
             std::error_code ec;
             cobIdMissing_ = !std::filesystem::exists(files_.cobid(), ec);
@@ -84,7 +84,8 @@ private:
                 return;
             }
             // A new project's: nothing in it to check, but no image can be built yet either.
-            Warning(e.what() + std::string("\nBoth COB-ID tables are checked as empty; no image can be built ") +
+            Warning(e.what() +
+                    std::string("\nBoth COB-ID tables are checked as empty; no image can be built ") +
                     "before the file is written. " + kNoCobIdFileHint);
             return;
         }
@@ -93,9 +94,9 @@ private:
         for (Direction direction : {Direction::Can0_to_Can1, Direction::Can1_to_Can0}) {
             DirectionTable rows;
             try {
-                pugi::xml_node node;
+                xml::Node node;
                 try {
-                    node = FindDirection(doc, direction);
+                    node = FindDirection(doc.Root(), direction);
                 } catch (const AppError& e) {
                     throw AppError(xml::ReadingError(files_.cobid(), e.what()));
                 }

@@ -32,7 +32,7 @@ CommunicationForm::CommunicationForm(Workspace& workspace, Prompter& prompter)
 void CommunicationForm::Load() {
     device1Visible = true;
     using enum PargenSetting;
-    const xml::ReadResult result = xml::ReadFile(workspace_.Files().pargen(), [this](pugi::xml_node root) {
+    const xml::ReadResult result = xml::ReadFile(workspace_.Files().pargen(), [this](xml::Node root) {
         const PargenValues file = ReadPargenValues(root);
         // Each value is set as soon as it is read, so a failure keeps the ones before it.
         values.boud0 = ListIndex(file.Strict(Boud0));

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "text/IntegerText.h"
 #include "xmlfile/XmlFile.h"
+#include "xmlfile/XmlWriter.h"
 
 namespace zantor {
 
@@ -18,11 +19,17 @@ std::string SerializeCommunicationSettings(const CommunicationSettings& s) {
     const std::string texts[kPargenSettingCount] = {std::to_string(s.boud0), std::to_string(s.boud1),
                                                     std::to_string(s.type),  Flag(s.positive),
                                                     Flag(s.baudDipC0),       Flag(s.baudDipC1)};
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kPargenRoot);
-    for (std::size_t i = 0; i < kPargenSettingCount; ++i)
-        xml::AppendTextElement(root, kPargenElements[i], texts[i]);
-    return xml::Serialize(doc);
+    const xml::Name root(kPargenRoot, xml::Name::Kind::Element);
+    xml::Writer writer;
+    writer.Start(root);
+    for (std::size_t i = 0; i < kPargenSettingCount; ++i) {
+        const xml::Name element(kPargenElements[i], xml::Name::Kind::Element);
+        writer.Start(element);
+        writer.Text(texts[i]);
+        writer.End();
+    }
+    writer.End();
+    return writer.Take();
 }
 
 std::int32_t PargenValues::Strict(PargenSetting setting) const {
@@ -47,23 +54,22 @@ std::int32_t PargenValues::WithDefault(PargenSetting setting, std::int32_t fallb
     return entry.value.value_or(fallback);
 }
 
-PargenValues ReadPargenValues(pugi::xml_node root) {
+PargenValues ReadPargenValues(xml::Node root) {
     PargenValues values;
-    pugi::xml_node child = root.first_child();
+    xml::Node child = root.FirstChild();
     for (PargenEntry& entry : values.entries) {
         if (!child) break;
         entry.present = true;
-        entry.text = xml::Text(child);
+        entry.text = child.Text();
         entry.value = IntegerText::Parse(entry.text);
-        child = child.next_sibling();
+        child = child.NextSibling();
     }
     return values;
 }
 
 PargenValues ReadPargenFile(const std::filesystem::path& file) {
-    pugi::xml_document doc;
-    xml::Load(doc, file);
-    pugi::xml_node root = doc.document_element();
+    const xml::Document doc = xml::Load(file);
+    const xml::Node root = doc.Root();
     if (!root) throw AppError(xml::ReadingError(file, "The document has no root element"));
     PargenValues values = ReadPargenValues(root);
     values.file = file;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <pugixml.hpp>
+#include "xmlfile/XmlDocument.h"
 
 #include <array>
 #include <cstddef>
@@ -66,7 +66,7 @@ public:
 };
 
 // The one reader: the root's child nodes by position (names are not looked at). Never throws.
-PargenValues ReadPargenValues(pugi::xml_node root);
+PargenValues ReadPargenValues(xml::Node root);
 
 // Loads the file and reads it; throws AppError naming the file when it cannot be read, is not
 // well-formed or has no root element.

@@ -14,13 +14,11 @@ SelectStringForm::SelectStringForm(Prompter& prompter) : prompter_(prompter) {}
 
 void SelectStringForm::Show() {
     std::fill(strings_.begin(), strings_.end(), std::string());
-    const xml::ReadResult result = xml::ReadFile(stringsFile, [this](pugi::xml_node root) {
+    const xml::ReadResult result = xml::ReadFile(stringsFile, [this](xml::Node root) {
         // By position; only the first 1000 strings have a row.
         std::size_t i = 0;
-        for (pugi::xml_node child : root.children()) {
-            if (i == kRowCount) break;
-            strings_[i++] = xml::Text(child);
-        }
+        for (xml::Node child = root.FirstChild(); child && i < kRowCount; child = child.NextSibling())
+            strings_[i++] = child.Text();
     });
     if (std::string text = xml::ReadMessage(result, {kNotFound, xml::kReadError}); !text.empty())
         prompter_.Message(text);

@@ -31,9 +31,10 @@ struct XmlNodeTree {
 // resolved, joined and trimmed of blanks; comments are left out. Names and values are UTF-8,
 // whatever the encoding the document declares (UTF-8, UTF-16, or one byte per character such as
 // windows-1252 or ISO-8859-2).
-// Throws AppError naming sourceName when the text is not well-formed XML (with the line, the column
-// and the parser's message), holds a document type declaration, or declares an encoding this
-// program cannot read (naming it). No external file or entity is ever read.
+// Read by the program's one XML parser: throws AppError "Error in reading file "<sourceName>". <reason>"
+// when the text is not well-formed XML (the parser's reason, line and column), holds a document type
+// declaration, or declares an encoding this program cannot read (naming it). No external file or
+// entity is ever read.
 XmlNodeTree ReadXmlNodeTree(std::string_view text, const std::string& sourceName);
 
 } // namespace zantor

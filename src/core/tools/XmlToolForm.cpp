@@ -7,9 +7,10 @@
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"
 #include "xmlfile/XmlName.h"
+#include "xmlfile/XmlWriter.h"
 
-#include <pugixml.hpp>
-
+#include <algorithm>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -132,34 +133,50 @@ std::string XmlToolForm::RenderXml() const {
             }
     if (root == kNoParent) throw AppError(std::string(kNotWritten) + "The tree holds no element.");
 
-    pugi::xml_document doc;
-    std::vector<pugi::xml_node> elementOf(items_.size());
-    // Pre-order with an explicit stack: an element exists before its children are visited.
-    std::vector<std::size_t> pending{root};
-    while (!pending.empty()) {
-        const std::size_t i = pending.back();
-        pending.pop_back();
-        const Item& item = items_[i];
-        pugi::xml_node parent = i == root ? pugi::xml_node(doc) : elementOf[item.parent];
-        if (item.kind == XmlNodeKind::Element) {
-            const auto [name, value] = NameAndValue(item.text);
-            CheckWritable(name, value);
-            pugi::xml_node element = parent.append_child(name.c_str());
-            if (!value.empty()) element.append_child(pugi::node_pcdata).set_value(value.c_str());
-            elementOf[i] = element;
-            for (auto child = item.children.rbegin(); child != item.children.rend(); ++child)
-                pending.push_back(*child);
-        } else if (item.kind == XmlNodeKind::Attribute) {
-            const auto [name, value] = NameAndValue(item.text);
-            CheckWritable(name, value);
-            // A name given twice keeps one attribute with the last value, as setting it again does.
-            pugi::xml_attribute attribute = parent.attribute(name.c_str());
-            if (!attribute) attribute = parent.append_attribute(name.c_str());
-            attribute.set_value(value.c_str());
+    std::deque<xml::Name> names; // each lives while the writer may refer to it
+    xml::Writer writer;
+    const auto start = [&](std::size_t i) {
+        const auto [name, value] = NameAndValue(items_[i].text);
+        CheckWritable(name, value);
+        writer.Start(names.emplace_back(name, xml::Name::Kind::Element));
+        // A name given twice keeps one attribute, at its first place, with the last value, as setting
+        // it again does.
+        std::vector<std::pair<std::string, std::string>> attributes;
+        for (std::size_t child : items_[i].children) {
+            if (items_[child].kind != XmlNodeKind::Attribute) continue;
+            auto [attribute, text] = NameAndValue(items_[child].text);
+            CheckWritable(attribute, text);
+            auto same = std::find_if(attributes.begin(), attributes.end(),
+                                     [&](const auto& a) { return a.first == attribute; });
+            if (same != attributes.end())
+                same->second = std::move(text);
+            else
+                attributes.emplace_back(std::move(attribute), std::move(text));
         }
-        // Processing instructions and declarations are not written.
+        for (const auto& [attribute, text] : attributes)
+            writer.Attribute(names.emplace_back(attribute, xml::Name::Kind::Attribute), text);
+        writer.Text(value);
+    };
+    // Pre-order with an explicit stack of (element, its next child): no nesting depth can exhaust the
+    // stack. Processing instructions and declarations are not written.
+    std::vector<std::pair<std::size_t, std::size_t>> open;
+    start(root);
+    open.emplace_back(root, 0);
+    while (!open.empty()) {
+        const auto [i, next] = open.back();
+        const std::vector<std::size_t>& children = items_[i].children;
+        if (next == children.size()) {
+            writer.End();
+            open.pop_back();
+            continue;
+        }
+        ++open.back().second;
+        const std::size_t child = children[next];
+        if (items_[child].kind != XmlNodeKind::Element) continue;
+        start(child);
+        open.emplace_back(child, 0);
     }
-    return xml::Serialize(doc);
+    return writer.Take();
 }
 
 std::string XmlToolForm::DisplayText(const XmlNode& node) {

@@ -25,9 +25,9 @@ private:
     };
 
     std::unique_ptr<ZipPackage> package_;
-    pugi::xml_document doc_;
+    xml::Document doc_;
     Names names_;
-    std::vector<pugi::xml_node> tables_;
+    std::vector<xml::Node> tables_;
 };
 
 } // namespace zantor::workbook

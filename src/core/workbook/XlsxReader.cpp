@@ -10,9 +10,6 @@ namespace zantor::workbook {
 
 namespace {
 
-// Keeps a cell text that is nothing but blanks, as in <t xml:space="preserve"> </t>.
-constexpr unsigned kXmlOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
-
 bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -132,9 +129,8 @@ XlsxReader::XlsxReader(std::unique_ptr<ZipPackage> package) : package_(std::move
         }
     if (workbookPart_.empty()) Fail(package_->File(), "it names no main document");
 
-    pugi::xml_document doc;
-    package_->LoadXml(doc, workbookPart_, kXmlOptions);
-    const pugi::xml_node root = doc.document_element();
+    const xml::Document doc = package_->LoadXml(workbookPart_);
+    const xml::Node root = doc.Root();
     if (LocalName(root.name()) != "workbook")
         Fail(package_->File(), "it is not a spreadsheet (its main part is " + workbookPart_ + ")");
     workbookLinks_ = ReadRelationships(workbookPart_);
@@ -143,12 +139,13 @@ XlsxReader::XlsxReader(std::unique_ptr<ZipPackage> package) : package_(std::move
         AttributeByLocalName(ChildByLocalName(root, "workbookPr"), "date1904").value();
     date1904_ = date1904 == "1" || date1904 == "true";
 
-    const pugi::xml_node list = ChildByLocalName(root, "sheets");
-    for (pugi::xml_node sheet = list.first_child(); sheet; sheet = sheet.next_sibling()) {
-        if (sheet.type() != pugi::node_element || LocalName(sheet.name()) != "sheet") continue;
-        const pugi::xml_attribute name = sheet.attribute("name");
+    const xml::Node list = ChildByLocalName(root, "sheets");
+    for (xml::Node sheet = list.FirstChild(); sheet; sheet = sheet.NextSibling()) {
+        if (!sheet.IsElement() || LocalName(sheet.name()) != "sheet") continue;
+        const xml::Attribute name = sheet.FindAttribute("name");
         if (!name) Fail(package_->File(), "a sheet of " + workbookPart_ + " has no name");
-        sheets_.push_back({name.value(), AttributeByLocalName(sheet, "id").value()});
+        sheets_.push_back(
+            {std::string(name.value()), std::string(AttributeByLocalName(sheet, "id").value())});
     }
 }
 
@@ -157,17 +154,17 @@ XlsxReader::ReadRelationships(const std::string& sourcePart) const {
     std::map<std::string, Relationship> links;
     const std::string relsPart = RelationshipsPart(sourcePart);
     if (!package_->Has(relsPart)) return links;
-    pugi::xml_document doc;
-    package_->LoadXml(doc, relsPart, kXmlOptions);
-    const pugi::xml_node root = doc.document_element();
-    for (pugi::xml_node link = root.first_child(); link; link = link.next_sibling()) {
-        if (link.type() != pugi::node_element || LocalName(link.name()) != "Relationship") continue;
-        if (std::string_view(link.attribute("TargetMode").value()) == "External") continue;
-        const std::optional<std::string> part = ResolvePart(sourcePart, link.attribute("Target").value());
+    const xml::Document doc = package_->LoadXml(relsPart);
+    for (xml::Node link = doc.Root().FirstChild(); link; link = link.NextSibling()) {
+        if (!link.IsElement() || LocalName(link.name()) != "Relationship") continue;
+        if (link.FindAttribute("TargetMode").value() == "External") continue;
+        const std::string_view target = link.FindAttribute("Target").value();
+        const std::optional<std::string> part = ResolvePart(sourcePart, target);
         if (!part)
             Fail(package_->File(), "a relationship in " + relsPart + " points outside the package (" +
-                                       link.attribute("Target").value() + ")");
-        links.emplace(link.attribute("Id").value(), Relationship{link.attribute("Type").value(), *part});
+                                       std::string(target) + ")");
+        links.emplace(std::string(link.FindAttribute("Id").value()),
+                      Relationship{std::string(link.FindAttribute("Type").value()), *part});
     }
     return links;
 }
@@ -232,18 +229,17 @@ const std::vector<NumberShape>& XlsxReader::StyleShapes() {
     styleShapes_.emplace();
     for (const auto& [id, link] : workbookLinks_) {
         if (!EndsWith(link.type, "/styles")) continue;
-        pugi::xml_document doc;
-        package_->LoadXml(doc, link.part, kXmlOptions);
-        const pugi::xml_node root = doc.document_element();
+        const xml::Document doc = package_->LoadXml(link.part);
+        const xml::Node root = doc.Root();
         std::map<std::uint64_t, NumberShape> codes;
-        for (pugi::xml_node format = ChildByLocalName(root, "numFmts").first_child(); format;
-             format = format.next_sibling())
-            if (const std::optional<std::uint64_t> id = ParseDecimal(format.attribute("numFmtId").value()))
-                codes[*id] = ShapeOfFormatCode(format.attribute("formatCode").value());
-        for (pugi::xml_node xf = ChildByLocalName(root, "cellXfs").first_child(); xf;
-             xf = xf.next_sibling()) {
-            if (xf.type() != pugi::node_element || LocalName(xf.name()) != "xf") continue;
-            const std::uint64_t format = ParseDecimal(xf.attribute("numFmtId").value()).value_or(0);
+        for (xml::Node format = ChildByLocalName(root, "numFmts").FirstChild(); format;
+             format = format.NextSibling())
+            if (const std::optional<std::uint64_t> id =
+                    ParseDecimal(format.FindAttribute("numFmtId").value()))
+                codes[*id] = ShapeOfFormatCode(format.FindAttribute("formatCode").value());
+        for (xml::Node xf = ChildByLocalName(root, "cellXfs").FirstChild(); xf; xf = xf.NextSibling()) {
+            if (!xf.IsElement() || LocalName(xf.name()) != "xf") continue;
+            const std::uint64_t format = ParseDecimal(xf.FindAttribute("numFmtId").value()).value_or(0);
             const auto code = codes.find(format);
             styleShapes_->push_back(code != codes.end() ? code->second
                                     : format <= 0xFFFF

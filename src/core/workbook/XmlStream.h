@@ -21,8 +21,8 @@ public:
     virtual void Text(std::string_view text) = 0;
 };
 
-// Streams the part through the events. Fails as ZipPackage::LoadXml does when the part is missing,
-// damaged, too large or not well-formed, and when it declares a document type (no workbook does).
+// Streams the part through the program's one XML parser into the events. Fails as ZipPackage::LoadXml
+// does when the part is missing, damaged, too large, not well-formed or declares a document type.
 void StreamXml(const ZipPackage& package, const std::string& part, XmlEvents& events);
 
 // The value of the attribute of exactly this name, or nullptr.

@@ -2,10 +2,11 @@
 
 // The parts of a zip-packed workbook (.xlsx, .ods), read whole and within the size limit.
 
+#include "xmlfile/XmlDocument.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,9 @@ public:
     std::string Read(const std::string& name) const;
     // The same, handed over in pieces as it is unpacked, so a large part is never held whole.
     void ReadChunks(const std::string& name, const std::function<void(std::string_view)>& chunk) const;
-    // The part parsed as XML with pugixml's options; fails when it is not well-formed.
-    void LoadXml(pugi::xml_document& doc, const std::string& name, unsigned options) const;
+    // The part parsed as XML; fails as Read does, and when it is not well-formed or declares a document
+    // type (no workbook part has one), with the parser's reason, line and column.
+    xml::Document LoadXml(const std::string& name, const xml::ReadOptions& options = {}) const;
 
 private:
     struct Closer {
@@ -37,10 +39,10 @@ private:
 };
 
 // The part of an element's or attribute's name after its namespace prefix.
-std::string_view LocalName(const char* name);
-// The first child element with this local name, or an empty node.
-pugi::xml_node ChildByLocalName(pugi::xml_node parent, std::string_view local);
-// The first attribute with this local name, or an empty attribute.
-pugi::xml_attribute AttributeByLocalName(pugi::xml_node node, std::string_view local);
+std::string_view LocalName(std::string_view name);
+// The first child element with this local name, or none.
+xml::Node ChildByLocalName(xml::Node parent, std::string_view local);
+// The first attribute with this local name, or none.
+xml::Attribute AttributeByLocalName(xml::Node node, std::string_view local);
 
 } // namespace zantor::workbook

@@ -85,7 +85,7 @@ void Writer::Attribute(const Name& attribute, std::string_view value) {
         case '<':
             out_ += "&lt;";
             break;
-        default: // tab, line feed, carriage return, as pugixml writes them in an attribute
+        default: // tab, line feed, carriage return, kept through a parser's normalisation of the value
             out_ += "&#";
             out_ += static_cast<char>('0' + byte / 10);
             out_ += static_cast<char>('0' + byte % 10);
@@ -94,6 +94,29 @@ void Writer::Attribute(const Name& attribute, std::string_view value) {
     }
     out_.append(value, run);
     out_ += '"';
+}
+
+void Writer::Text(std::string_view text) {
+    assert(!open_.empty());
+    if (text.empty()) return;
+    if (const std::optional<Uncarried> found = FindUncarried(text))
+        Unwritable("the text of element <" + std::string(open_.back()->text()) + "> holds " + found->name +
+                   ", which XML 1.0 cannot carry");
+    CloseStartTag();
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A carriage return written as it is would read back as a line feed.
+        const char* escape = text[i] == '&'    ? "&amp;"
+                             : text[i] == '<'  ? "&lt;"
+                             : text[i] == '>'  ? "&gt;"
+                             : text[i] == '\r' ? "&#13;"
+                                               : nullptr;
+        if (!escape) continue;
+        out_.append(text, run, i - run);
+        out_ += escape;
+        run = i + 1;
+    }
+    out_.append(text, run);
 }
 
 void Writer::End() {

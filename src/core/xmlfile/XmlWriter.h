@@ -19,16 +19,19 @@ private:
     std::string text_;
 };
 
-// Writes a document of elements and attributes straight into its text, byte for byte as Serialize
-// writes the same document built with pugixml (raw, no declaration, empty elements as "<a/>"), without
-// building it. Every value is checked as Serialize checks it: a character XML 1.0 cannot carry throws
-// the same AppError, naming the attribute and its element.
+// Writes a document of elements, attributes and text straight into its text, as every file of the
+// program is written: raw (no declaration, no indentation), UTF-8, attributes in the order written,
+// empty elements as "<a/>". A value or text holding a character XML 1.0 cannot carry (a control
+// character, a noncharacter, bytes that are no UTF-8) throws AppError "The XML file cannot be written:
+// ..." naming the attribute or element, so nothing a conforming parser would refuse is ever written.
 class Writer {
 public:
     // Starts a child of the element open last, or the root.
     void Start(const Name& element);
     // An attribute of the element started last; only before its first child.
     void Attribute(const Name& attribute, std::string_view value);
+    // Text inside the element started last; nothing for an empty text, so the element stays "<a/>".
+    void Text(std::string_view text);
     // Ends the element started last.
     void End();
     // The text written; every element must have ended.
