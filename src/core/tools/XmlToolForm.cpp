@@ -144,14 +144,14 @@ std::string XmlToolForm::RenderXml() const {
         std::vector<std::pair<std::string, std::string>> attributes;
         for (std::size_t child : items_[i].children) {
             if (items_[child].kind != XmlNodeKind::Attribute) continue;
-            auto [attribute, text] = NameAndValue(items_[child].text);
-            CheckWritable(attribute, text);
+            std::pair<std::string, std::string> attribute = NameAndValue(items_[child].text);
+            CheckWritable(attribute.first, attribute.second);
             auto same = std::find_if(attributes.begin(), attributes.end(),
-                                     [&](const auto& a) { return a.first == attribute; });
+                                     [&](const auto& a) { return a.first == attribute.first; });
             if (same != attributes.end())
-                same->second = std::move(text);
+                same->second = std::move(attribute.second);
             else
-                attributes.emplace_back(std::move(attribute), std::move(text));
+                attributes.push_back(std::move(attribute));
         }
         for (const auto& [attribute, text] : attributes)
             writer.Attribute(names.emplace_back(attribute, xml::Name::Kind::Attribute), text);
