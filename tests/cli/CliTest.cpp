@@ -22,14 +22,6 @@ void MakeProject(const TempDir& dir) {
     fs::copy_file(kFixtures / "firmware/golden_template.sx", dir / "MASTER/T.sx");
 }
 
-std::vector<std::string> Listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 TEST(Cli, UpdateWritesTheGoldenFiles) {

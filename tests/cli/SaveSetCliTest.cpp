@@ -38,14 +38,6 @@ std::vector<std::string> Outputs(const TempDir& dir) {
     return contents;
 }
 
-std::vector<std::string> Listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Runs two command lines at once in dir; their exit codes.
 std::pair<int, int> RunTwoAtOnce(const TempDir& dir, const std::string& first, const std::string& second) {
     const std::string cli = "timeout 300 '" ZANTOR_CLI "' ";

@@ -21,20 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadText;
+using test::Listing;
 using test::WriteText;
 
 unsigned ModeOf(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0);
     return info.st_mode & 07777;
-}
-
-std::vector<std::string> Listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The text of the AppError the call throws; empty when it throws none.
