@@ -12,11 +12,11 @@
 #include "canopen/PdoForm.h"
 #include "canopen/SdoForm.h"
 #include "canopen/StoredPdoForm.h"
+#include "platform/AppError.h"
 #include "workbook/CsvSheet.h"
 #include "workbook/OdsReader.h"
 #include "workbook/XlsReader.h"
 #include "workbook/XlsxReader.h"
-#include "platform/AppError.h"
 #include "workspace/Workspace.h"
 
 #include <random>

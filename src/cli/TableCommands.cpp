@@ -52,7 +52,8 @@ struct Session {
 
 // The project's SDO table with the variables of a data sheet added after the entries of a direction.
 void ImportEds(const Options& o, int& exitCode) {
-    if (o.table != SdoForm::kTableName) throw AppError("--eds fills only the table sdo, not " + o.table + ".");
+    if (o.table != SdoForm::kTableName)
+        throw AppError("--eds fills only the table sdo, not " + o.table + ".");
     if (!o.direction) throw AppError("--eds needs --direction 0 or 1: the grid the entries go into.");
     const std::optional<std::int32_t> offset = IntegerText::Parse(o.indexOffset);
     if (!offset) throw AppError("--index-offset: " + IntegerText::InvalidMessage(o.indexOffset));
@@ -63,10 +64,11 @@ void ImportEds(const Options& o, int& exitCode) {
     Session session(o);
     // Saving what was not read would drop the entries that were not.
     if (!session.editor->LoadedWhole())
-        throw AppError("The table sdo was not read whole, so nothing was added. The project file was not changed.");
+        throw AppError(
+            "The table sdo was not read whole, so nothing was added. The project file was not changed.");
     auto& form = dynamic_cast<SdoForm&>(*session.editor);
-    const SdoForm::EdsImportResult result =
-        form.ImportEds(device, {.direction = std::size_t(*o.direction), .nodeId = o.node, .indexOffset = *offset});
+    const SdoForm::EdsImportResult result = form.ImportEds(
+        device, {.direction = std::size_t(*o.direction), .nodeId = o.node, .indexOffset = *offset});
     if (result.taken > 0) form.Save();
     std::cout << SdoForm::EdsAddedText(result.taken) << " to direction " << *o.direction << "\n";
     if (!result.leftOut.empty())
@@ -114,7 +116,8 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
                          "left out")
             ->type_name("FILE")
             ->excludes(file);
-    importCommand->add_option("--node", options->node, "--eds: the device's node id (a DCF's own when not given)")
+    importCommand
+        ->add_option("--node", options->node, "--eds: the device's node id (a DCF's own when not given)")
         ->type_name("N")
         ->check(CLI::Range(1, 127))
         ->needs(eds);
@@ -125,7 +128,8 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
     importCommand->add_option("--index-offset", options->indexOffset, "--eds: added to each virtual index")
         ->type_name("K")
         ->needs(eds);
-    importCommand->add_flag("--all", options->all, "--eds: the communication area 0x1000-0x1FFF too")->needs(eds);
+    importCommand->add_flag("--all", options->all, "--eds: the communication area 0x1000-0x1FFF too")
+        ->needs(eds);
     importCommand->callback([options, &exitCode] {
         if (!options->eds.empty()) return ImportEds(*options, exitCode);
         if (options->workbook.empty()) throw AppError("table import needs a FILE, or --eds FILE.");

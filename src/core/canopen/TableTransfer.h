@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workbook/Workbook.h"
 #include "grid/Csv.h"
+#include "workbook/Workbook.h"
 
 #include <cstddef>
 #include <cstdint>

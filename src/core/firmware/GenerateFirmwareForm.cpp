@@ -118,8 +118,8 @@ void GenerateFirmwareForm::LaunchFlashWriter() {
     const std::string device = target.empty() ? std::string("the device") : target;
     const std::string file = "\"" + firmware.string() + "\"";
     if (values.newFirmwareName.empty() || !fs::is_regular_file(firmware, ec)) {
-        prompter_.Message(std::string(kFirmwareNotFound) + "\nThe firmware for " + device + " would be " + file +
-                          ".");
+        prompter_.Message(std::string(kFirmwareNotFound) + "\nThe firmware for " + device + " would be " +
+                          file + ".");
         return;
     }
     fs::path program = workspace_.DataFolder() / kFlashWriterName;
@@ -136,13 +136,15 @@ void GenerateFirmwareForm::LaunchFlashWriter() {
             if (!end.Failed()) return;
             std::string how = end.signal ? "was stopped by signal " + std::to_string(end.signal)
                                          : "ended with exit status " + std::to_string(end.exitCode);
-            prompter_.Error("FlashWrite.exe " + how + " while writing " + file + " into " + device + " on " +
-                            port + "; " + device + " may not hold the new firmware.\n" +
-                            (end.lastLines.empty() ? "It printed nothing." : "Its last lines:\n" + end.lastLines));
+            prompter_.Error(
+                "FlashWrite.exe " + how + " while writing " + file + " into " + device + " on " + port +
+                "; " + device + " may not hold the new firmware.\n" +
+                (end.lastLines.empty() ? "It printed nothing." : "Its last lines:\n" + end.lastLines));
         });
     if (!reason.empty())
         prompter_.Error(std::string("FlashWrite.exe could not be started: ") + reason +
-                        ". The device was not updated.\nThe new firmware for " + device + " is " + file + ".");
+                        ". The device was not updated.\nThe new firmware for " + device + " is " + file +
+                        ".");
 }
 
 void GenerateFirmwareForm::ToggleOptions() {

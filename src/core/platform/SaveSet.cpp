@@ -208,7 +208,8 @@ void SaveSet::Commit() {
     std::mt19937_64 random((std::uint64_t(seed()) << 32) | seed());
     for (Planned& file : files)
         if (!file.unchanged)
-            if (std::error_code error = CreateTemp(file, random)) ThrowCannotCreate(file.target, error.message());
+            if (std::error_code error = CreateTemp(file, random))
+                ThrowCannotCreate(file.target, error.message());
 
     std::vector<std::error_code> errors(files.size());
     SideBySide(files.size(), [&](std::size_t i) {
