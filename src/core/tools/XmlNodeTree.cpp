@@ -78,7 +78,8 @@ private:
 XmlNodeTree ReadXmlNodeTree(std::string_view text, const std::string& sourceName) {
     xml::Document doc;
     try {
-        doc = xml::Document::Parse(text);
+        // Blanks between child elements are part of an element's value, which joins all its own text.
+        doc = xml::Document::Parse(text, {.keepBlankText = true});
     } catch (const xml::SyntaxError& e) {
         throw AppError(xml::ReadingError(sourceName, e.what()));
     }
