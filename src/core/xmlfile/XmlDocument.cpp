@@ -130,13 +130,17 @@ private:
         return recent;
     }
 
+    // FNV-1a.
+    static std::uint32_t Hash(std::string_view text) {
+        std::uint32_t hash = 2166136261u;
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash;
+    }
+
     Slot Intern(const char* name) {
-        std::uint32_t hash = 2166136261u; // FNV-1a, taken while the name's end is looked for
-        std::size_t length = 0;
-        for (; name[length]; ++length)
-            hash = (hash ^ static_cast<unsigned char>(name[length])) * 16777619u;
-        const std::string_view text(name, length);
-        std::size_t i = hash & (slots_.size() - 1);
+        const std::string_view text(name);
+        std::size_t i = Hash(text) & (slots_.size() - 1);
         for (; slots_[i].length != Document::kNone; i = (i + 1) & (slots_.size() - 1))
             if (doc_.View(slots_[i].at, slots_[i].length) == text) return slots_[i];
         Slot& slot = slots_[i];
@@ -148,10 +152,7 @@ private:
             old.swap(slots_);
             for (const Slot& s : old) {
                 if (s.length == Document::kNone) continue;
-                std::uint32_t h = 2166136261u;
-                for (const char c : doc_.View(s.at, s.length))
-                    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-                std::size_t j = h & (slots_.size() - 1);
+                std::size_t j = Hash(doc_.View(s.at, s.length)) & (slots_.size() - 1);
                 while (slots_[j].length != Document::kNone)
                     j = (j + 1) & (slots_.size() - 1);
                 slots_[j] = s;
