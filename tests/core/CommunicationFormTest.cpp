@@ -1,8 +1,13 @@
 #include "settings/CommunicationForm.h"
 #include "TestSupport.h"
+#include "platform/AppError.h"
+#include "platform/ProjectLock.h"
 #include "workspace/Workspace.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace zantor;
@@ -140,6 +145,27 @@ TEST(CommunicationForm, AFailedWriteIsReportedAfterTheProcessValuesWereSet) {
     EXPECT_EQ(f.workspace.NetworkTypeValue(), 1);
     EXPECT_TRUE(f.workspace.Positive());
     EXPECT_TRUE(fs::is_directory(f.pargen()));
+}
+
+TEST(CommunicationForm, ABusyProjectKeepsTheFileAndTheProcessValues) {
+    Fixture f;
+    WriteText(f.pargen(), test::PargenText({"5", "5", "0", "0", "0", "0"}));
+    std::promise<void> taken, release;
+    // Another writer holds the project past the form's patience.
+    std::thread other([&] {
+        const ProjectLock lock(f.workspace.ProjectFolder());
+        taken.set_value();
+        release.get_future().wait();
+    });
+    taken.get_future().wait();
+    f.form.values.type = 1;
+    f.form.values.positive = true;
+    EXPECT_THROW(f.form.Confirm(), AppError);
+    release.set_value();
+    other.join();
+    EXPECT_EQ(f.workspace.NetworkTypeValue(), 0);
+    EXPECT_FALSE(f.workspace.Positive());
+    EXPECT_EQ(ReadText(f.pargen()), test::PargenText({"5", "5", "0", "0", "0", "0"}));
 }
 
 } // namespace

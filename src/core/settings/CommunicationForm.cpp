@@ -47,8 +47,9 @@ void CommunicationForm::Load() {
 
 void CommunicationForm::Confirm() {
     workspace_.RequireProject();
-    workspace_.SetCommunication(values.type, values.positive);
+    // Held first, so a busy project leaves the network type in use as it was.
     const ProjectLock lock(workspace_.ProjectFolder());
+    workspace_.SetCommunication(values.type, values.positive);
     WriteFileAtomic(workspace_.Files().pargen(), SerializeCommunicationSettings(values));
 }
 
