@@ -3,6 +3,7 @@
 
 #include "cobid/CobIdForm.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "platform/ProjectLock.h"
 #include "settings/StartupSettings.h"
 #include "workspace/Workspace.h"

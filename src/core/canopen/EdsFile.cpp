@@ -1,7 +1,7 @@
 #include "canopen/EdsFile.h"
 
 #include "platform/AppError.h"
-#include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "text/TextEncoding.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "grid/XmlRows.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "platform/Ports.h"
 #include "platform/ProjectLock.h"
 #include "text/IntegerText.h"

@@ -2,7 +2,7 @@
 
 #include "firmware/FirmwareBanks.h"
 #include "platform/AppError.h"
-#include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "settings/PargenFile.h"
 
 #include <algorithm>

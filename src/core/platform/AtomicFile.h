@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/FileRead.h"
-
 #include <filesystem>
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "tools/HelpForm.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "platform/Ports.h"
 #include "text/TextEncoding.h"
 #include "tools/RtfReader.h"
@@ -14,7 +14,8 @@ namespace zantor {
 HelpForm::HelpForm(Workspace& workspace, Prompter& prompter) : workspace_(workspace), prompter_(prompter) {}
 
 std::filesystem::path HelpForm::HelpFile() const {
-    return ProgramFilesFolder(workspace_.ExecutableFolder()) / ("help" + std::to_string(ProductVariant) + ".dat");
+    return ProgramFilesFolder(workspace_.ExecutableFolder()) /
+           ("help" + std::to_string(ProductVariant) + ".dat");
 }
 
 void HelpForm::Show() {

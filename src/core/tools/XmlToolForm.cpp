@@ -3,6 +3,7 @@
 #include "app/LinePrompt.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "platform/Ports.h"
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"

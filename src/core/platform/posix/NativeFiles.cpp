@@ -232,11 +232,16 @@ std::error_code ReadRegularFile(const std::filesystem::path& path, std::string& 
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return LastError();
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const std::error_code error =
-            S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory) : NotRegularFile();
+    std::error_code refused;
+    if (::fstat(fd, &info) != 0)
+        refused = LastError();
+    else if (S_ISDIR(info.st_mode))
+        refused = std::make_error_code(std::errc::is_a_directory);
+    else if (!S_ISREG(info.st_mode))
+        refused = NotRegularFile();
+    if (refused) {
         ::close(fd);
-        return error;
+        return refused;
     }
     // One byte more than the size, so the end is seen without growing when the size holds.
     bytes.assign(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
