@@ -10,15 +10,16 @@
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlName.h"
 
+#include <string_view>
 #include <vector>
 
 using namespace zantor;
 
 namespace {
 
-// Kind, depth and text of each element and attribute of an element, in tree order. Blanks are
-// compared as one space: Write trims values, and the reader turns line ends and attribute blanks
-// into what XML makes of them.
+// Kind, depth, name and value of each element and attribute of an element, in tree order. Blanks are
+// compared as one space and a value of blanks only as none: Write trims values, and the reader turns
+// line ends and attribute blanks into what XML makes of them.
 std::vector<std::string> Structure(const std::vector<XmlToolForm::Item>& items) {
     std::vector<std::string> out;
     for (const XmlToolForm::Item& item : items) {
@@ -28,8 +29,14 @@ std::vector<std::string> Structure(const std::vector<XmlToolForm::Item>& items) 
             continue;
         std::string text = element ? "e" : "a";
         text += std::to_string(item.depth);
+        // A shown " = " with nothing after it is the same as no value.
+        std::string_view shown = item.text;
+        while (!shown.empty() &&
+               (shown.back() == ' ' || shown.back() == '\t' || shown.back() == '\r' || shown.back() == '\n'))
+            shown.remove_suffix(1);
+        if (shown.size() >= 2 && shown.substr(shown.size() - 2) == " =") shown.remove_suffix(2);
         bool blank = true;
-        for (char c : item.text) {
+        for (char c : shown) {
             if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
                 blank = true;
                 continue;

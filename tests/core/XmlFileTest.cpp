@@ -168,6 +168,15 @@ TEST(XmlFile, RefusesWhatIsNotWellFormedWithTheParsersReasonAndPlace) {
         {"no element", "<!-- only -->", "no element found at line 1, column 14"},
         {"an encoding the program cannot read", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><t/>",
          "the character encoding \"Shift_JIS\" is not one this program can read"},
+        // Expat lets U+00BA into names read from UTF-16 or Latin-1; XML does not.
+        {"a name with U+00BA, from UTF-16", std::string("\xFF\xFE<\0a\x01\xBA\0/\0>\0", 12),
+         "\"\xC5\xA1\xC2\xBA\" is not a name XML allows at line 1, column 2"}, // the mark counts
+        {"an attribute name with U+00BA, from Latin-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t a\xBA=\"1\"/>",
+         "\"a\xC2\xBA\" is not a name XML allows at line 1, column 44"},
+        {"an instruction target with U+00BA, from Latin-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t><?p\xBA x?></t>",
+         "\"p\xC2\xBA\" is not a name XML allows at line 1, column 47"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

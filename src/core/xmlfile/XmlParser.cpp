@@ -1,11 +1,13 @@
 #include "xmlfile/XmlParser.h"
 
 #include "text/TextEncoding.h"
+#include "xmlfile/XmlName.h"
 
 #include <expat.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -50,8 +52,23 @@ struct Parser::State {
         }
     }
 
+    // Expat judges names beyond ASCII by older tables that let a few characters through, such as U+00BA
+    // read from UTF-16; a name XML does not allow is refused here, so no reader ever sees one.
+    void CheckName(const char* name) const {
+        const std::size_t length = std::strlen(name);
+        if (std::all_of(name, name + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return;
+        if (!IsName(std::string_view(name, length)))
+            throw SyntaxError("\"" + std::string(name, length) + "\" is not a name XML allows" + At());
+    }
+
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-        Guard(data, [&](State& s) { s.events.StartElement(name, attributes); });
+        Guard(data, [&](State& s) {
+            s.CheckName(name);
+            for (const XML_Char** a = attributes; *a; a += 2)
+                s.CheckName(*a);
+            s.events.StartElement(name, attributes);
+        });
     }
     static void XMLCALL OnEnd(void* data, const XML_Char*) {
         Guard(data, [&](State& s) { s.events.EndElement(); });
@@ -64,7 +81,10 @@ struct Parser::State {
         Guard(data, [&](State& s) { s.events.Comment(text); });
     }
     static void XMLCALL OnInstruction(void* data, const XML_Char* target, const XML_Char* instruction) {
-        Guard(data, [&](State& s) { s.events.ProcessingInstruction(target, instruction); });
+        Guard(data, [&](State& s) {
+            s.CheckName(target);
+            s.events.ProcessingInstruction(target, instruction);
+        });
     }
     static void XMLCALL OnDeclaration(void* data, const XML_Char* version, const XML_Char* encoding,
                                       int standalone) {
