@@ -2,6 +2,7 @@
 
 #include "FuzzSupport.h"
 
+#include "firmware/FirmwareBanks.h"
 #include "firmware/FirmwarePatcher.h"
 #include "firmware/SRecord.h"
 #include "platform/AppError.h"
@@ -37,6 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!text.empty() && !text.ends_with("\r\n")) fuzz::Broken("the last line has no CR LF");
             for (std::size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', lf + 1))
                 if (lf == 0 || text[lf - 1] != '\r') fuzz::Broken("a line ends without CR LF");
+            // A damaged template never gets through: every record written is one inspect reads.
+            try {
+                ReadDataRecords(text, values.outputFolder / values.newFirmwareName);
+            } catch (const AppError&) {
+                fuzz::Broken("a firmware with a broken record was written");
+            }
+            for (std::size_t start = 0; start < text.size();) {
+                const std::size_t end = text.find("\r\n", start);
+                std::string_view line = std::string_view(text).substr(start, end - start);
+                while (!line.empty() && line.back() == '\r')
+                    line.remove_suffix(1);
+                if (line.size() >= 2 && line[0] == 'S' && line[1] >= '0' && line[1] <= '9' &&
+                    !RecordFault(line).empty())
+                    fuzz::Broken("a record with a wrong count or checksum was written");
+                start = end == std::string::npos ? text.size() : end + 2;
+            }
         }
         std::filesystem::remove(values.outputFolder / values.newFirmwareName);
     }

@@ -93,7 +93,7 @@ CLI::Option* AddProject(CLI::App* command, Options& o) {
     return command->add_option("--project", o.project, "the project folder")
         ->required()
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory);
+        ->check(ExistingFolder());
 }
 
 CLI::Option* AddDevice(CLI::App* command, Options& o) {

@@ -144,24 +144,28 @@ void AddCheckCommands(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<Options>();
     CLI::App* check = app.add_subcommand(
         "check", "List every problem of the project: errors (exit 1), or only warnings (exit 2).");
-    check->add_option("--project", options->project, "the project folder")
-        ->required()
-        ->type_name("DIR")
-        ->check(CLI::ExistingDirectory);
+    // The folders are checked by the commands, so that a --json run reports a missing one as a document.
+    check->add_option("--project", options->project, "the project folder")->required()->type_name("DIR");
     check->add_flag("--json", options->json, "print one JSON document (see the README)");
-    check->callback([options, &exitCode] { exitCode = Check(options->project, options->json); });
+    check->callback([options, &exitCode] {
+        RunWithJsonError(options->json, "check", [&] {
+            RequireFolder("--project", options->project);
+            exitCode = Check(options->project, options->json);
+        });
+    });
 
     CLI::App* diff = app.add_subcommand(
         "diff",
         "Compare two project folders by meaning: settings and COB-ID mappings; exit 2 if they differ.");
-    diff->add_option("DIR_A", options->before, "the project before")
-        ->required()
-        ->check(CLI::ExistingDirectory);
-    diff->add_option("DIR_B", options->after, "the project after")->required()->check(CLI::ExistingDirectory);
+    diff->add_option("DIR_A", options->before, "the project before")->required();
+    diff->add_option("DIR_B", options->after, "the project after")->required();
     diff->add_flag("--json", options->json, "print one JSON document (see the README)");
     diff->callback([options, &exitCode] {
-        RunWithJsonError(options->json, "diff",
-                         [&] { exitCode = Diff(options->before, options->after, options->json); });
+        RunWithJsonError(options->json, "diff", [&] {
+            RequireFolder("DIR_A", options->before);
+            RequireFolder("DIR_B", options->after);
+            exitCode = Diff(options->before, options->after, options->json);
+        });
     });
 }
 

@@ -44,7 +44,7 @@ void AddOptions(CLI::App* command, Options& o) {
     command->add_option("--project", o.project, "the project folder")
         ->required()
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory);
+        ->check(ExistingFolder());
     command->add_option("--direction", o.direction, "0: Device 0 to Device 1, 1: Device 1 to Device 0")
         ->required()
         ->type_name("0|1")
@@ -80,8 +80,8 @@ void AddCobIdCommands(CLI::App& app, int& exitCode) {
         // Held from the load to the save, so that another writer's tables are neither lost nor mixed in.
         const ProjectLock lock(options->project);
         Session session(*options);
-        const std::vector<std::string> warnings =
-            session.form.ImportCsv(session.table, ReadFileBytes(options->file));
+        const std::vector<std::string> warnings = session.form.ImportCsv(
+            session.table, ReadFileBytes(options->file, kMaxTableFileBytes, "CSV file"));
         if (!session.form.Ok().accepted) throw AppError("CanCanCobID.xml was not changed.");
         for (const std::string& warning : warnings)
             std::cerr << "warning: " << warning << "\n";

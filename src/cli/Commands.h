@@ -24,6 +24,12 @@ inline constexpr int kWarned = 2;
 CLI::Option* AddDeviceOption(CLI::App* command, std::optional<Device>& device,
                              const std::string& description);
 
+// An existing folder, for --project and the like; a name longer than the system takes is said to be so.
+CLI::Validator ExistingFolder();
+// The same check where the option's value is read by the command itself (so that --json can report it):
+// throws CLI::ValidationError "OPTION: REASON".
+void RequireFolder(const std::string& option, const std::string& path);
+
 // --data-dir DIR and --version, on the application itself.
 void AddProgramOptions(CLI::App& app);
 // The data folder for any command of the application: --data-dir, or where the program keeps it.

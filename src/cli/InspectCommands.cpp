@@ -191,8 +191,7 @@ void AddInspectCommands(CLI::App& app, int& exitCode) {
         inspect
             ->add_option("--project", options->project,
                          "compare with the image of this project folder; exit 2 if it differs")
-            ->type_name("DIR")
-            ->check(CLI::ExistingDirectory);
+            ->type_name("DIR");
     CLI::Option* device = AddDeviceOption(inspect, options->device, "the device the image is for, 0 or 1");
     project->needs(device);
     device->needs(project);
@@ -200,6 +199,7 @@ void AddInspectCommands(CLI::App& app, int& exitCode) {
     inspect->add_flag("--json", options->json, "print one JSON document (see the README)")->excludes(csv);
     inspect->callback([options, &exitCode] {
         RunWithJsonError(options->json, "inspect", [&] {
+            if (!options->project.empty()) RequireFolder("--project", options->project);
             const ImageFile image = ReadImageFile(options->file);
             if (!options->project.empty()) {
                 exitCode = Verify(options->file, image, options->project, *options->device, options->json);

@@ -17,8 +17,9 @@ inline Json JsonDocument(const char* command) {
     return Json{{"schema", kJsonSchema}, {"command", command}};
 }
 
+// Always one valid document: a byte that is not UTF-8 (a path may hold any) stands as U+FFFD.
 inline void PrintJson(const Json& document) {
-    std::cout << document.dump(2) << "\n";
+    std::cout << document.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
 }
 
 // Runs the command's work; when it fails, a pipeline reading stdout still gets one document,

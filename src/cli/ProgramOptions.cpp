@@ -11,7 +11,23 @@ namespace {
 
 constexpr const char* kDataDir = "--data-dir";
 
+std::string FolderProblem(const std::string& path) {
+    std::error_code ec;
+    static_cast<void>(fs::status(path, ec));
+    if (ec == std::errc::filename_too_long) return "Name too long for the system: " + path;
+    return CLI::ExistingDirectory(path);
+}
+
 } // namespace
+
+CLI::Validator ExistingFolder() {
+    return CLI::Validator(FolderProblem, "DIR");
+}
+
+void RequireFolder(const std::string& option, const std::string& path) {
+    if (std::string problem = FolderProblem(path); !problem.empty())
+        throw CLI::ValidationError(option, problem);
+}
 
 void AddProgramOptions(CLI::App& app) {
     // Before --version, so the version text sees the folder however the two are ordered.

@@ -57,6 +57,12 @@ void ImportEds(const Options& o, int& exitCode) {
     if (!o.direction) throw AppError("--eds needs --direction 0 or 1: the grid the entries go into.");
     const std::optional<std::int32_t> offset = IntegerText::Parse(o.indexOffset);
     if (!offset) throw AppError("--index-offset: " + IntegerText::InvalidMessage(o.indexOffset));
+    // A text such as 0xFFFFFFFF would otherwise wrap round to -1: an index is 16 bits, and so is its shift.
+    const bool wrapped = *offset < 0 && o.indexOffset.find('-') == std::string::npos;
+    if (wrapped || *offset < -0xFFFF || *offset > 0xFFFF)
+        throw AppError("--index-offset: '" + o.indexOffset +
+                       "' is out of range: an index offset lies from "
+                       "-0xFFFF to 0xFFFF.");
     const canopen::EdsDevice device =
         canopen::ReadEdsFile(o.eds, {.communicationArea = o.all, .nodeId = o.node});
     // Held from the load to the save, so that another writer's rows are neither lost nor mixed in.
@@ -93,7 +99,7 @@ void AddTableCommands(CLI::App& app, int& exitCode) {
         command->add_option("--project", options->project, "the project folder")
             ->required()
             ->type_name("DIR")
-            ->check(CLI::ExistingDirectory);
+            ->check(ExistingFolder());
         command->add_option("--table", options->table, "the table")
             ->required()
             ->type_name("NAME")

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -90,6 +91,40 @@ void WriteSdoWorkbook(const fs::path& path, std::size_t records) {
     WriteZip(path, XlsxParts("sdo", sheet));
 }
 
+// Sparse files: as large as they claim, without taking the disk; each is refused by its size, unread.
+TEST(CliBadInput, InputsBeyondTheirCapsAreRefusedUnread) {
+    constexpr std::uintmax_t kHuge = std::uintmax_t{20} << 30;
+    const struct Case {
+        const char* file;
+        std::string arguments;
+        std::string err;
+    } cases[] = {
+        {"big.sx", "inspect big.sx",
+         "The firmware or bank file \"big.sx\" holds 21474836480 bytes, over the cap of 64 MiB for such "
+         "files.\n"},
+        {"MASTER/T.sx", "firmware --project P --template MASTER/T.sx",
+         "The firmware template \"MASTER/T.sx\" holds 21474836480 bytes, over the cap of 64 MiB for such "
+         "files.\n"},
+        {"big.csv", "cobid import --project P --direction 0 big.csv",
+         "The CSV file \"big.csv\" holds 21474836480 bytes, over the cap of 256 MiB for such files.\n"},
+        {"big.eds", "table import --project P --table sdo --node 5 --direction 0 --eds big.eds",
+         "The EDS file \"big.eds\" holds 21474836480 bytes, over the cap of 256 MiB for such files.\n"},
+        {"big.xlsx", "table import --project P --table sdo big.xlsx",
+         "The workbook \"big.xlsx\" holds 21474836480 bytes, over the cap of 256 MiB for such files.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TempDir dir;
+        MakeProject(dir);
+        { std::ofstream(dir / c.file); }
+        fs::resize_file(dir / c.file, kHuge);
+        const RunResult r = RunCli(dir, c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+        EXPECT_FALSE(fs::exists(dir / "P/New_T.sx"));
+    }
+}
+
 TEST(CliBadInput, EveryCommandRefusesBadFilesNamingThemOrTakesThemWhole) {
     const std::string golden = ReadText(kFixtures / "firmware/golden_template.sx");
     const std::string goldenNew = ReadText(kFixtures / "firmware/golden_New_can20b.sx");
@@ -157,15 +192,36 @@ TEST(CliBadInput, EveryCommandRefusesBadFilesNamingThemOrTakesThemWhole) {
         {"a template whose lines end with CR", put("MASTER/T.sx", Replaced(golden, "\r\n", "\r")), firmware,
          0, "", placedLikeGolden},
         {"a template of binary garbage", put("MASTER/T.sx", "S2" + Garbage(2, 4096)), firmware, 1,
-         "File New Sx Not Create,Abort Procedure\nThe new firmware file was not written.\n"},
+         "File New Sx Not Create,Abort Procedure\nThe firmware template \"MASTER/T.sx\" has a broken record "
+         "on "
+         "line 1: "},
+        {"a template with one record's checksum changed",
+         [&](TempDir& d) {
+             std::string text = golden;
+             std::size_t at = 0;
+             for (int line = 1; line < 4; ++line)
+                 at = text.find('\n', at) + 1;
+             const std::size_t last = text.find('\r', at) - 1;
+             text[last] = text[last] == '0' ? '1' : '0';
+             WriteText(d / "MASTER/T.sx", text);
+         },
+         "update --project P --device 0 --template MASTER/T.sx", 1,
+         "File New Sx Not Create,Abort Procedure\nThe firmware template \"MASTER/T.sx\" has a broken record "
+         "on "
+         "line 4: its checksum is wrong.\nNothing was written"},
+        {"a template cut to a bare S9", put("MASTER/T.sx", golden.substr(0, golden.rfind("S9") + 2)),
+         firmware, 1,
+         "File New Sx Not Create,Abort Procedure\nThe firmware template \"MASTER/T.sx\" has a broken record "
+         "on "
+         "line "},
         {"a template cut before its end record", put("MASTER/T.sx", golden.substr(0, golden.rfind("S9"))),
-         firmware, 1, "The file \"MASTER/T.sx\" has no S9 end record"},
+         firmware, 1, "The firmware template \"MASTER/T.sx\" has no S9 end record"},
         {"a template that is a folder",
          [](TempDir& d) {
              fs::remove(d / "MASTER/T.sx");
              fs::create_directories(d / "MASTER/T.sx");
          },
-         firmware, 1, "File *.Sx Not Found,Abort Procedure\n"},
+         firmware, 1, "The firmware template \"MASTER/T.sx\" is not a regular file,Abort Procedure\n"},
         {"a template of 50 MiB",
          [&](TempDir& d) {
              std::string big = golden.substr(0, golden.rfind("S9"));
@@ -222,6 +278,12 @@ TEST(CliBadInput, EveryCommandRefusesBadFilesNamingThemOrTakesThemWhole) {
          }},
         {"a COB-ID CSV of binary garbage", put("in.csv", Garbage(4, 4096)),
          "cobid import --project P --direction 0 in.csv", 1, "Line "},
+        // The NUL is shown, not where the message ends.
+        {"a COB-ID CSV with a NUL in a field",
+         put("in.csv", std::string("0x1\0"
+                                   "2,0x3,a\r\n",
+                                   13)),
+         "cobid import --project P --direction 0 in.csv", 1, "Line 1: '0x1\\x002' is "},
         {"a COB-ID CSV whose lines end with CR", put("in.csv", "1,2,a\r3,4,b\r"),
          "cobid import --project P --direction 0 in.csv", 1, "Line 1: "},
         {"a COB-ID CSV of 100 000 rows", put("in.csv", manyCsvRows),

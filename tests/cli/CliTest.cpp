@@ -62,7 +62,7 @@ TEST(Cli, ALaterUpdateLeavesNothingBesideItsFiles) {
 }
 
 TEST(Cli, SubcommandsAndTheirExitCodes) {
-    const std::string noBank2Template = "S0030000FC\r\nS20838800001020304DD\r\nS9030000FC\r\n";
+    const std::string noBank2Template = "S0030000FC\r\nS2083880000102030435\r\nS9030000FC\r\n";
     struct Case {
         const char* name;
         std::function<void(TempDir&)> prepare;
@@ -74,8 +74,11 @@ TEST(Cli, SubcommandsAndTheirExitCodes) {
         {"build", {}, "build --project P --device 1", 0, "", ""},
         {"build without CanCanCobID.xml", [](TempDir& d) { fs::remove(d / "P/CanCanCobID.xml"); },
          "build --project P --device 0", 1, "", "Cannot open file \"P/CanCanCobID.xml\"."},
+        // Made as a new project makes it.
         {"build without bin folder", [](TempDir& d) { fs::remove_all(d / "P/bin"); },
-         "build --project P --device 0", 1, "", "Cannot create file \"P/bin/bank1.bin\"."},
+         "build --project P --device 0", 0, "", ""},
+        {"update without bin folder", [](TempDir& d) { fs::remove_all(d / "P/bin"); },
+         "update --project P --device 0 --template MASTER/T.sx", 0, "bank 1 placed\nbank 2 placed\n", ""},
         {"firmware without bank file",
          [](TempDir& d) {
              WriteText(d / "P/bin/bank1.bin", std::string(16384, '\xFF'));
@@ -95,7 +98,8 @@ TEST(Cli, SubcommandsAndTheirExitCodes) {
          "firmware --project P --template MASTER/T.sx", 2, "bank 1 placed\nbank 2 not placed\n", ""},
         {"template without end record", [](TempDir& d) { WriteText(d / "MASTER/T.sx", "S0030000FC\r\n"); },
          "update --project P --device 0 --template MASTER/T.sx", 1, "",
-         "The file \"MASTER/T.sx\" has no S9 end record, so no new firmware was written.\n"},
+         "The firmware template \"MASTER/T.sx\" has no S9 end record: it ends on line 1.\n"
+         "Nothing was written: the bank files, bankg.c and the firmware are as they were.\n"},
         {"banks option",
          {},
          "update --project P --device 0 --template MASTER/T.sx --banks 1",

@@ -9,11 +9,12 @@ namespace {
 
 const std::string kEds = std::string(ZANTOR_FIXTURES) + "/eds/";
 
-std::string Row(const std::string& conf, const std::string& indexA, const std::string& sub, const std::string& dev,
-                const std::string& indexB, const std::string& nbyte, const std::string& name) {
+std::string Row(const std::string& conf, const std::string& indexA, const std::string& sub,
+                const std::string& dev, const std::string& indexB, const std::string& nbyte,
+                const std::string& name) {
     return "<row conf=\"" + conf + "\" IndexA=\"" + indexA + "\" SubindexA=\"" + sub + "\" devIDB=\"" + dev +
-           "\" IndexB=\"" + indexB + "\" SubindexB=\"" + sub + "\" nbyteB=\"" + nbyte + "\" mnemonico=\"" + name +
-           "\"/>";
+           "\" IndexB=\"" + indexB + "\" SubindexB=\"" + sub + "\" nbyteB=\"" + nbyte + "\" mnemonico=\"" +
+           name + "\"/>";
 }
 
 } // namespace
@@ -29,8 +30,7 @@ TEST(CliEdsImport, AddsTheVariablesOfADataSheet) {
     } const cases[] = {
         {"a record, after the entry there, a string named",
          "--eds " + kEds + "record.eds --node 5 --direction 1",
-         "<sdo>" + Row("1", "0x1000", "0", "9", "0x1000", "4", "typed") + "</sdo>",
-         2,
+         "<sdo>" + Row("1", "0x1000", "0", "9", "0x1000", "4", "typed") + "</sdo>", 2,
          "2 entries were added to direction 1\n",
          "1 object was left out:\n0x2100 sub 3 \"Motor - Name\" is of type VISIBLE_STRING, which has no "
          "fixed size\n",
@@ -38,30 +38,33 @@ TEST(CliEdsImport, AddsTheVariablesOfADataSheet) {
              Row("17", "0x2100", "1", "5", "0x2100", "4", "Motor - Rated current") +
              Row("17", "0x2100", "2", "5", "0x2100", "1", "Motor - Pole pairs") + "</sdo>"},
         {"the DCF's node id, an offset, the communication area",
-         "--eds " + kEds + "var.eds --node 0x7F --direction 0 --index-offset 0x1000 --all",
-         "<sdo/>",
-         0,
-         "5 entries were added to direction 0\n",
-         "",
+         "--eds " + kEds + "var.eds --node 0x7F --direction 0 --index-offset 0x1000 --all", "<sdo/>", 0,
+         "5 entries were added to direction 0\n", "",
          "<sdo>" + Row("16", "0x2017", "0", "127", "0x1017", "2", "Producer heartbeat time") +
              Row("16", "0x3000", "0", "127", "0x2000", "4", "Gain") +
              Row("0", "0x3001", "0", "127", "0x2001", "2", "Status word") +
              Row("16", "0x3002", "0", "127", "0x2002", "8", "Counter") +
              Row("0", "0x7000", "0", "127", "0x6000", "3", "Mode") + "</sdo>"},
-        {"an entry the grid holds is not overwritten",
-         "--eds " + kEds + "dcf_node_id.dcf --direction 0",
-         "<sdo>" + Row("0", "8192", "0", "1", "1", "1", "mine") + "</sdo>",
-         2,
+        {"an entry the grid holds is not overwritten", "--eds " + kEds + "dcf_node_id.dcf --direction 0",
+         "<sdo>" + Row("0", "8192", "0", "1", "1", "1", "mine") + "</sdo>", 2,
          "0 entries were added to direction 0\n",
          "1 object was left out:\n0x2000 sub 0 \"Set point\": the grid holds index 0x2000 sub-index 0 "
          "already\n",
          ""},
+        // 0xFFFFFFFF would wrap round to -1 and shift every index down by one.
+        {"an offset that wraps round",
+         "--eds " + kEds + "var.eds --node 5 --direction 0 --index-offset 0xFFFFFFFF", "<sdo/>", 1, "",
+         "--index-offset: '0xFFFFFFFF' is out of range: an index offset lies from -0xFFFF to 0xFFFF.\n", ""},
+        {"an offset beyond 16 bits",
+         "--eds " + kEds + "var.eds --node 5 --direction 0 --index-offset 0x10000", "<sdo/>", 1, "",
+         "--index-offset: '0x10000' is out of range: an index offset lies from -0xFFFF to 0xFFFF.\n", ""},
         {"no node id", "--eds " + kEds + "var.eds --direction 0", "<sdo/>", 1, "",
          "The file gives no node id ([DeviceComissioning] NodeID); give the device's node id.\n", ""},
         {"not a data sheet", "--eds " + kEds + "no_objects.eds --node 1 --direction 0", "<sdo/>", 1, "",
-         "The file \"" + kEds + "no_objects.eds\" is not an EDS or DCF file: it has no object sections.\n", ""},
-        {"a number that does not read", "--eds " + kEds + "bad_number.eds --node 1 --direction 0", "<sdo/>", 1,
-         "",
+         "The file \"" + kEds + "no_objects.eds\" is not an EDS or DCF file: it has no object sections.\n",
+         ""},
+        {"a number that does not read", "--eds " + kEds + "bad_number.eds --node 1 --direction 0", "<sdo/>",
+         1, "",
          "The file \"" + kEds +
              "bad_number.eds\", section [2000], key DataType: \"0x00G6\" is not a number from 0 to 65535.\n",
          ""},

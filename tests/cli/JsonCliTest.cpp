@@ -60,6 +60,10 @@ TEST(CliJson, OneDocumentWithTheTextsExitCode) {
         {"diff Demo Demo", "diff", 0},
         {"diff Demo Other", "diff", 2},
         {"diff Demo Broken", "diff", 1},
+        // A folder that is not there is an error document too, not a usage line alone.
+        {"check --project missing", "check", 1},
+        {"diff Demo missing", "diff", 1},
+        {"inspect Demo/New_KS40913RT.sx --project missing --device 0", "inspect", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -71,8 +75,8 @@ TEST(CliJson, OneDocumentWithTheTextsExitCode) {
         const json document = json::parse(r.out); // throws, failing the test, unless it is one document
         EXPECT_EQ(document.at("schema"), 1);
         EXPECT_EQ(document.at("command"), c.command);
-        if (c.exitCode == 1 && c.command != std::string("check"))
-            EXPECT_EQ(document.at("error").get<std::string>() + "\n", r.err);
+        if (c.exitCode == 1 && c.arguments != "check --project Broken")
+            EXPECT_NE(r.err.find(document.at("error").get<std::string>()), std::string::npos) << r.err;
     }
 }
 
@@ -148,6 +152,24 @@ TEST(CliJson, CheckAndDiffHoldTheirFindings) {
     EXPECT_EQ(diff["mappings"], json::parse(R"([
         {"direction": "Can0_to_Can1", "change": "changed", "original": 385, "before": [417], "after": [673]},
         {"direction": "Can0_to_Can1", "change": "removed", "original": 641, "before": [673], "after": []}
-    ])")) << diff["mappings"].dump();
+    ])"))
+        << diff["mappings"].dump();
     EXPECT_EQ(json::parse(RunCli(dir, "diff Demo Demo --json").out)["same"], true);
+}
+
+// A path may hold any byte; the document stays valid JSON, the bytes that are not UTF-8 shown as U+FFFD.
+TEST(CliJson, PathsThatAreNotUtf8StillGiveOneDocument) {
+    TempDir dir;
+    MakeProjects(dir);
+    fs::copy(dir / "Demo", dir / "bad\xff\xfe", fs::copy_options::recursive);
+    const std::string bad = "\"$(printf 'bad\\377\\376')\"";
+    for (const std::string& arguments :
+         {"check --project " + bad, "diff Demo " + bad, "inspect " + bad + "/New_KS40913RT.sx",
+          "inspect " + bad + "/missing.sx", "check --project " + bad + "/missing"}) {
+        SCOPED_TRACE(arguments);
+        const RunResult r = RunCli(dir, arguments + " --json");
+        const json document = json::parse(r.out);
+        EXPECT_EQ(document.at("schema"), 1);
+        EXPECT_NE(r.out.find("bad\xef\xbf\xbd\xef\xbf\xbd"), std::string::npos) << r.out;
+    }
 }

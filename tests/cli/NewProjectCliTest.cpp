@@ -15,8 +15,8 @@ TEST(CliNewProject, WithoutCobIdTables) {
 
     const std::string hint = "A new project has no COB-ID tables until they are saved once: open \"Set CobID "
                              "Access\" and press OK, or run \"zantor-cli cobid import\".\n";
-    for (const char* command : {"build --project Fresh --device 0",
-                                "update --project Fresh --device 1 --template none.sx"}) {
+    for (const char* command :
+         {"build --project Fresh --device 0", "update --project Fresh --device 1 --template none.sx"}) {
         SCOPED_TRACE(command);
         const RunResult r = RunCli(dir, command);
         EXPECT_EQ(r.exitCode, 1);
@@ -49,4 +49,28 @@ TEST(CliNewProject, WithoutCobIdTables) {
         if (entry.path().filename() != "CanCanCobID.xml")
             EXPECT_NE(help.find(entry.path().filename().string()), std::string::npos) << entry.path();
     EXPECT_NE(help.find("It has no CanCanCobID.xml until"), std::string::npos) << help;
+}
+
+// The names the dialog refuses are refused here too, and nothing is made for them.
+TEST(CliNewProject, NamesThatAreNoTextOrHaveEdgeSpacesAreRefused) {
+    const struct Case {
+        const char* shellWord;
+        const char* message;
+    } cases[] = {
+        {"\"$(printf 'bad\\377\\376')\"", "control characters"},
+        {"\"$(printf 'a\\nb')\"", "control characters"},
+        {"\"$(printf 'a\\tb')\"", "control characters"},
+        {"'   '", "Name project not valid\n"},
+        {"' Plant'", "begin or end with a space"},
+        {"'Plant '", "begin or end with a space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shellWord);
+        TempDir dir;
+        fs::create_directories(dir / "PROJECTS");
+        const RunResult r = RunCli(dir, std::string("new --projects PROJECTS ") + c.shellWord);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir / "PROJECTS"));
+    }
 }

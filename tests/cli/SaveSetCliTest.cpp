@@ -157,7 +157,7 @@ TEST(SaveSetCli, AnUpdateRefusesWhatItMustNotWriteAndWritesNothingThen) {
              const std::string text = ReadText(d / "MASTER/T.sx");
              WriteText(d / "MASTER/T.sx", text.substr(0, text.size() / 2));
          },
-         1, "has no S9 end record"},
+         1, "has a broken record on line"},
         {"the bin folder a link out of the project",
          [](const TempDir& d) {
              fs::rename(d / "P/bin", d / "elsewhere");

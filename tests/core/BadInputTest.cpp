@@ -399,7 +399,7 @@ TEST(BadInput, TemplatesOfEveryLineEndAndShape) {
         {"cut inside a record's address", golden.substr(0, golden.find("S2") + 6),
          "File New Sx Not Create,Abort Procedure"},
         {"binary garbage", "S2" + Garbage(3, 4096), "File New Sx Not Create,Abort Procedure"},
-        {"empty", "", "has no S9 end record"},
+        {"empty", "", "\" is empty."},
         {"50 MiB", big, nullptr},
     };
     for (const Case& c : cases) {

@@ -43,7 +43,7 @@ TEST(BuildDeviceAndFirmware, WritesTheWholeSetOrNothing) {
          [&](const test::TempDir& d) {
              WriteText(d / "T.sx", templateText.substr(0, templateText.size() - 20));
          },
-         false, "has no S9 end record", ""},
+         false, "has a broken record on line", ""},
         {"no template", [](const test::TempDir& d) { fs::remove(d / "T.sx"); }, false,
          "File *.Sx Not Found,Abort Procedure", ""},
         {"template a pipe",
@@ -51,15 +51,15 @@ TEST(BuildDeviceAndFirmware, WritesTheWholeSetOrNothing) {
              fs::remove(d / "T.sx");
              ::mkfifo((d / "T.sx").c_str(), 0644);
          },
-         false, "File *.Sx Not Found,Abort Procedure", ""},
-        {"no bin folder", [](const test::TempDir& d) { fs::remove_all(d / "P/bin"); }, false, "",
-         "bin/bank1.bin"},
+         false, "T.sx\" is not a regular file,Abort Procedure", ""},
+        // Made as a new project makes it.
+        {"no bin folder", [](const test::TempDir& d) { fs::remove_all(d / "P/bin"); }, true, "", ""},
         {"firmware write-protected",
          [](const test::TempDir& d) { fs::permissions(d / "P/New_T.sx", fs::perms::owner_read); }, false, "",
-         "P/New_T.sx\". Permission denied"},
+         "P/New_T.sx\". It is read-only: it is write-protected."},
         {"a bank file write-protected",
          [](const test::TempDir& d) { fs::permissions(d / "P/bin/bank3.bin", fs::perms::owner_read); }, false,
-         "", "bin/bank3.bin\". Permission denied"},
+         "", "bin/bank3.bin\". It is read-only: it is write-protected."},
         {"a folder at the last bank file",
          [](const test::TempDir& d) {
              fs::remove(d / "P/bin/bank5.bin");

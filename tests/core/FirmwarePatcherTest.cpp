@@ -1,15 +1,20 @@
 #include "firmware/FirmwarePatcher.h"
+#include "firmware/FirmwareBanks.h"
 #include "firmware/SRecord.h"
 #include "platform/AppError.h"
+#include "platform/FileRead.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <span>
+#include <thread>
 
 using namespace zantor;
 using namespace zantor::test;
@@ -81,7 +86,15 @@ std::vector<std::string> Shown(const std::string& message) {
 }
 
 const std::string kBankMark = "<bank>";
-const std::string kNoEnd = "The file \"%s\" has no S9 end record, so no new firmware was written.";
+std::string NoEnd(int lines) {
+    return "The firmware template \"%s\" has no S9 end record: it ends on line " + std::to_string(lines) +
+           ".";
+}
+std::string Broken(int line, const char* reason) {
+    return "File New Sx Not Create,Abort Procedure\nThe firmware template \"%s\" has a broken record on "
+           "line " +
+           std::to_string(line) + ": " + reason + ".";
+}
 
 } // namespace
 
@@ -124,21 +137,21 @@ TEST(PatchBank, ReplacesTheBankRangeOfTheInput) {
         // The S5 record is written anew with the one data record (S3) before it.
         {"other lines copied, S8 is no end record",
          1,
-         {s0, s3, "", s5, s7, s8, bank1a, "S9 end", s9},
+         {s0, s3, "", s5, s7, s8, bank1a, s9},
          1,
-         {s0, s3, "", Rec("S5", 1, 0), s7, s8, kBankMark, "S9 end", s9},
+         {s0, s3, "", Rec("S5", 1, 0), s7, s8, kBankMark, s9},
          {}},
         {"bank 2 leaves bank 1 alone", 2, {bank1a, bank2a, s9}, 1, {bank1a, kBankMark, s9}, {}},
         {"the last end record counts", 1, {code1, s9, bank1a, s9}, 1, {code1, s9, kBankMark, s9}, {}},
         {"an end record before the range counts alone", 1, {s9, bank1a}, 0, {s9, kBankMark}, {}},
-        {"no end record", 1, {s0, bank1a, s8}, -1, {}, {kNoEnd}},
+        {"no end record", 1, {s0, bank1a, s8}, -1, {}, {NoEnd(3)}},
         {"address not hexadecimal after the end record",
          1,
          {bank1a, s9, "S2243G8000FF"},
          -1,
          {},
-         {"File New Sx Not Create,Abort Procedure"}},
-        {"address cut short", 1, {s9, bank1a, "S1130"}, -1, {}, {"File New Sx Not Create,Abort Procedure"}},
+         {Broken(3, "it is not hexadecimal")}},
+        {"address cut short", 1, {s9, bank1a, "S1130"}, -1, {}, {Broken(3, "it is not hexadecimal")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +332,7 @@ TEST(BuildFirmwareFile, ChainOutcomes) {
          {},
          {},
          {}},
-        {"no end record", all(5), BanksTakingPart(2), {}, true, {}, {}, {}, {kNoEnd}},
+        {"no end record", all(5), BanksTakingPart(2), {}, true, {}, {}, {}, {NoEnd(6)}},
         {"bank file 2 missing",
          withEnd(all(5)),
          BanksTakingPart(2),
@@ -337,7 +350,7 @@ TEST(BuildFirmwareFile, ChainOutcomes) {
          {},
          {},
          {},
-         {"File New Sx Not Create,Abort Procedure"}},
+         {Broken(2, "it is not hexadecimal")}},
         // The template is read for bank 1's stage, so its faults come before a later bank's.
         {"bad line and bank file 2 missing",
          withEnd({Rec("S2", 0x388000, 32), "S2XX"}),
@@ -347,7 +360,7 @@ TEST(BuildFirmwareFile, ChainOutcomes) {
          {},
          {},
          {},
-         {"File New Sx Not Create,Abort Procedure"}},
+         {Broken(2, "it is not hexadecimal")}},
         {"no end record and bank file 1 missing",
          all(2),
          BanksTakingPart(2),
@@ -517,4 +530,123 @@ TEST(BuildFirmwareFile, CountRecordsStateTheDataRecordsBeforeThem) {
         for (const fs::path& file : {layout.values.templateFile, output})
             EXPECT_EQ(std::system(("srec_info '" + file.string() + "' >/dev/null 2>&1").c_str()), 0) << file;
     }
+}
+
+// A damaged template is refused with its line before anything is written, so the flash writer never gets
+// a firmware inspect would refuse.
+TEST(BuildFirmwareFile, DamagedTemplatesAreRefusedWithTheirLine) {
+    const std::string s0 = Rec("S0", 0, 3), code = Rec("S2", 0x300000, 32);
+    const std::string bank1 = Rec("S2", 0x388000, 32), bank2 = Rec("S2", 0x398000, 32), s9 = Rec("S9", 0, 0);
+    std::string badSum = code;
+    badSum.back() = badSum.back() == '0' ? '1' : '0';
+    const struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(Layout&)> spoil;
+        std::string message;
+    } cases[] = {
+        {"a code record's checksum changed",
+         Join({s0, badSum, bank1, bank2, s9}),
+         {},
+         Broken(2, "its checksum is wrong")},
+        {"the end record's checksum changed",
+         Join({s0, code, bank1, bank2, "S9030000FD"}),
+         {},
+         Broken(5, "its checksum is wrong")},
+        {"cut to a bare S9",
+         Join({s0, code, bank1, bank2, "S9"}),
+         {},
+         Broken(5, "its byte count does not match its length")},
+        {"cut inside the end record",
+         Join({s0, code, bank1, bank2, "S903C000"}),
+         {},
+         Broken(5, "its byte count does not match its length")},
+        {"cut inside a record",
+         Join({s0, code, bank1}) + bank2.substr(0, 20),
+         {},
+         Broken(4, "its byte count does not match its length")},
+        {"a count byte beyond the line",
+         Join({s0, "S2FF300000C1", bank1, bank2, s9}),
+         {},
+         Broken(2, "its byte count does not match its length")},
+        {"empty", "", {}, "The firmware template \"%s\" is empty."},
+        {"a folder", "",
+         [](Layout& l) {
+             fs::remove(l.values.templateFile);
+             fs::create_directories(l.values.templateFile);
+         },
+         "The firmware template \"%s\" is not a regular file,Abort Procedure"},
+        {"beyond the cap", "",
+         [](Layout& l) { fs::resize_file(l.values.templateFile, kMaxTemplateBytes + 1); },
+         "The firmware template \"%s\" holds " + std::to_string(kMaxTemplateBytes + 1) +
+             " bytes, over the cap of 64 MiB for such files."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout layout;
+        WriteText(layout.values.templateFile, c.text);
+        WriteText(layout.dir / "P/New_T.sx", "earlier\r\n");
+        if (c.spoil) c.spoil(layout);
+        std::string expected = c.message;
+        expected.replace(expected.find("%s"), 2, layout.values.templateFile.string());
+        std::string message;
+        try {
+            const FirmwareOutcome outcome =
+                FirmwarePatcher().BuildFirmwareFile(layout.values, BanksTakingPart(2));
+            EXPECT_TRUE(outcome.stopped);
+            message = outcome.message;
+        } catch (const AppError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, expected);
+        EXPECT_EQ(ReadText(layout.dir / "P/New_T.sx"), "earlier\r\n");
+        EXPECT_EQ(layout.ProjectFiles(), (std::vector<std::string>{"New_T.sx", "bin"}));
+    }
+}
+
+// Someone rewrites the template in place while builds run: each build either stops or writes a firmware
+// whose records are all sound and whose banks are whole, never a torn one.
+TEST(BuildFirmwareFile, ATemplateRewrittenInPlaceNeverGivesATornFirmware) {
+    Layout layout;
+    auto version = [](unsigned fill) {
+        std::vector<std::string> lines{Rec("S0", 0, 3)};
+        for (int i = 0; i < 2000; ++i)
+            lines.push_back(Rec("S2", 0x300000 + 32 * i, 32, fill));
+        lines.push_back(Rec("S2", 0x388000, 32));
+        lines.push_back(Rec("S2", 0x398000, 32));
+        lines.push_back(Rec("S9", 0, 0));
+        return Join(lines);
+    };
+    const std::string versions[] = {version(0x11), version(0x22)};
+    WriteText(layout.values.templateFile, versions[0]);
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        for (int round = 1; !done; ++round) {
+            std::fstream out(layout.values.templateFile, std::ios::in | std::ios::out | std::ios::binary);
+            const std::string& text = versions[round % 2];
+            // Small pieces, flushed one by one, as dd writes them.
+            for (std::size_t at = 0; at < text.size() && !done; at += 777) {
+                out.write(text.data() + at,
+                          static_cast<std::streamsize>(std::min<std::size_t>(777, text.size() - at)));
+                out.flush();
+            }
+        }
+    });
+    for (int run = 0; run < 30; ++run) {
+        FirmwareOutcome outcome;
+        try {
+            outcome = FirmwarePatcher().BuildFirmwareFile(layout.values, BanksTakingPart(2));
+        } catch (const AppError&) {
+            continue; // it kept changing: refused, nothing written
+        }
+        if (outcome.stopped) continue;
+        EXPECT_NO_THROW({
+            const std::vector<DataRecord> records =
+                ReadDataRecords(ReadText(layout.dir / "P/New_T.sx"), layout.dir / "P/New_T.sx");
+            EXPECT_TRUE(TakeBank(records, 1).Whole());
+            EXPECT_TRUE(TakeBank(records, 2).Whole());
+        });
+    }
+    done = true;
+    writer.join();
 }

@@ -42,6 +42,7 @@ TEST(NewProjectForm, Names) {
         const char* createdFolder; // beneath PROJECTS; nullptr: nothing created
     };
     const std::string separator = NewProjectForm::kNameHoldsSeparator;
+    const std::string notText = NewProjectForm::kNameNotText, edges = NewProjectForm::kNameEdgeSpaces;
     const Case cases[] = {
         {"Plant2", nullptr, true, {}, "Plant2"},
         {"Plant2", "Plant2", false, {"Name project not valid because directory already exists"}, nullptr},
@@ -54,7 +55,16 @@ TEST(NewProjectForm, Names) {
         {"A/../../Outside", "A", false, {separator}, nullptr},
         {"/tmp/Outside", nullptr, false, {separator}, nullptr},
         {"..", nullptr, false, {"Name project not valid"}, nullptr},
-        {" Plant 4 ", nullptr, true, {}, " Plant 4 "}, // taken as typed
+        {"Plant 4", nullptr, true, {}, "Plant 4"},
+        // A name nobody could tell apart, type again or keep in a text file is refused.
+        {"   ", nullptr, false, {"Name project not valid"}, nullptr},
+        {" Plant 4", nullptr, false, {edges}, nullptr},
+        {"Plant 4 ", nullptr, false, {edges}, nullptr},
+        {"bad\xff\xfe", nullptr, false, {notText}, nullptr},
+        {"Plant\n4", nullptr, false, {notText}, nullptr},
+        {"Plant\t4", nullptr, false, {notText}, nullptr},
+        {"Plant\x7f", nullptr, false, {notText}, nullptr},
+        {"Pl\xc3\xa4nt", nullptr, true, {}, "Pl\xc3\xa4nt"},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -117,13 +127,14 @@ TEST(NewProjectForm, AFailingDefaultFileIsReportedAndKeepsTheDialogOpen) {
     EXPECT_FALSE(f.CreateWith("Plant6"));
     EXPECT_EQ(f.prompter.errors, std::vector<std::string>{"Cannot create file \"x/sdo.xml\". Disk full"});
     EXPECT_FALSE(laterWriterRan);
-    EXPECT_TRUE(fs::exists(f.projects() / "Plant6/pargen.xml"));
-    EXPECT_EQ(f.workspace.ProjectName(), "Plant6") << "the project is open and usable";
+    // All or nothing: a full disk leaves no half project that would refuse its own name.
+    EXPECT_FALSE(fs::exists(f.projects() / "Plant6"));
+    EXPECT_EQ(f.workspace.ProjectFolder(), f.projects().string()) << "the open project is unchanged";
 
-    f.prompter.messages.clear();
+    f.prompter.errors.clear();
     EXPECT_FALSE(f.form.Ok());
-    EXPECT_EQ(f.prompter.messages,
-              std::vector<std::string>{"Name project not valid because directory already exists"});
+    EXPECT_TRUE(f.prompter.messages.empty());
+    EXPECT_EQ(f.prompter.errors, std::vector<std::string>{"Cannot create file \"x/sdo.xml\". Disk full"});
 }
 
 TEST(NewProjectForm, ModesAndCancel) {

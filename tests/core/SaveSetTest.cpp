@@ -20,8 +20,8 @@ namespace zantor {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadText;
 using test::Listing;
+using test::ReadText;
 using test::WriteText;
 
 unsigned ModeOf(const fs::path& path) {
@@ -65,7 +65,8 @@ TEST(WriteFileAtomic, RefusesAWriteProtectedFileAndLeavesItAsItWas) {
     WriteText(dir / "sdo.xml", "kept");
     ASSERT_EQ(::chmod((dir / "sdo.xml").c_str(), 0444), 0);
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(dir / "sdo.xml", "lost"); }),
-              "Cannot create file \"" + (dir / "sdo.xml").string() + "\". Permission denied");
+              "Cannot write file \"" + (dir / "sdo.xml").string() +
+                  "\". It is read-only: it is write-protected.");
     EXPECT_EQ(ReadText(dir / "sdo.xml"), "kept");
     EXPECT_EQ(ModeOf(dir / "sdo.xml"), 0444u);
     EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"sdo.xml"});
@@ -111,10 +112,11 @@ TEST(SaveSet, ARefusedFileLeavesEveryFileOfTheSetAsItWas) {
         SaveKind kind;
         std::string reason;
     } cases[] = {
+        // A file that is there is not "created": its own words say it is read-only.
         {"write-protected", [](const fs::path& f) { ::chmod(f.c_str(), 0444); }, SaveKind::Kept,
-         "Permission denied"},
+         "It is read-only: it is write-protected."},
         {"write-protected, generated", [](const fs::path& f) { ::chmod(f.c_str(), 0444); },
-         SaveKind::Generated, "Permission denied"},
+         SaveKind::Generated, "It is read-only: it is write-protected."},
         {"a folder",
          [](const fs::path& f) {
              fs::remove(f);
@@ -161,8 +163,9 @@ TEST(SaveSet, ARefusedFileLeavesEveryFileOfTheSetAsItWas) {
                 set.Add(dir / "P" / name, "new " + name, c.kind);
             set.Commit();
         };
-        EXPECT_EQ(ErrorOf(save),
-                  "Cannot create file \"" + (dir / "P/bank2.bin").string() + "\". " + c.reason);
+        const bool exists = c.reason.rfind("It is read-only", 0) == 0;
+        EXPECT_EQ(ErrorOf(save), std::string(exists ? "Cannot write file \"" : "Cannot create file \"") +
+                                     (dir / "P/bank2.bin").string() + "\". " + c.reason);
         EXPECT_EQ(ReadText(dir / "P/bank1.bin"), "old bank1.bin");
         EXPECT_EQ(ReadText(dir / "P/bank3.bin"), "old bank3.bin");
         EXPECT_EQ(Listing(dir / "P"), before) << "nothing is left beside the files";
@@ -287,8 +290,9 @@ TEST(SaveSet, AFileSavedAsItIsIsDatedNowAndEveryOtherIsReplaced) {
         const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
         fs::last_write_time(dir / "New_T.sx", longAgo);
         SaveSet set(dir.path());
-        set.Add(dir / "New_T.sx", std::vector<std::string_view>{std::string_view(base).substr(0, 70000),
-                                                                std::string_view(base).substr(70000)},
+        set.Add(dir / "New_T.sx",
+                std::vector<std::string_view>{std::string_view(base).substr(0, 70000),
+                                              std::string_view(base).substr(70000)},
                 SaveKind::Generated);
         set.Commit();
         EXPECT_TRUE(ReadText(dir / "New_T.sx") == base);

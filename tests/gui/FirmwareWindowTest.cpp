@@ -32,8 +32,8 @@ class FirmwareWindowTest : public QObject {
         GenerateFirmwareForm form{workspace, prompter, chooser, shell};
         Program() {
             WriteText(dir / "MASTER/KS40913RT.sx",
-                      "S22438800000000000000000000000000000000000000000000000000000000000000000001B\r\n"
-                      "S22439800000000000000000000000000000000000000000000000000000000000000000000B\r\n"
+                      "S224388000000000000000000000000000000000000000000000000000000000000000000023\r\n"
+                      "S224398000000000000000000000000000000000000000000000000000000000000000000022\r\n"
                       "S9030000FC\r\n");
             for (int bank = 1; bank <= 5; ++bank)
                 WriteText(dir / ("PROJECTS/Demo/bin/bank" + std::to_string(bank) + ".bin"),

@@ -4,9 +4,11 @@
 
 #include "platform/Ports.h"
 #include "platform/ProjectLock.h"
+#include "text/TextEncoding.h"
 #include "workspace/ProjectLayout.h"
 #include "workspace/Workspace.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -33,12 +35,23 @@ bool NewProjectForm::Ok() {
         prompter_.Message("directory destination not valid");
         valid = false;
     }
-    if (enteredName.empty() || enteredName == "..") {
+    const bool blank = enteredName.find_first_not_of(' ') == std::string::npos;
+    if (blank || enteredName == "..") {
         prompter_.Message("Name project not valid");
         valid = false;
     } else if (enteredName.find_first_of("/\\") != std::string::npos) {
         // Said before trying: a nested name would fail on a missing folder or land outside PROJECTS.
         prompter_.Message(kNameHoldsSeparator);
+        valid = false;
+    } else if (!text::IsValidUtf8(enteredName) ||
+               std::any_of(enteredName.begin(), enteredName.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        // Such a name cannot be shown, typed again, or written into the settings file and JSON as it is.
+        prompter_.Message(kNameNotText);
+        valid = false;
+    } else if (enteredName.front() == ' ' || enteredName.back() == ' ') {
+        // A folder name that differs from another by a space nobody sees.
+        prompter_.Message(kNameEdgeSpaces);
         valid = false;
     }
     if (!valid) return false;
@@ -56,15 +69,38 @@ bool NewProjectForm::Ok() {
                                       {folder, ec ? ec.message() : std::string("It could not be made")}));
         return false;
     }
-    fs::create_directories(folder + kSeparator + layout::kBinFolder, ec);
+    // All or nothing: a project left half made would refuse its own name the next time.
+    const Workspace before = workspace_;
+    auto undo = [&] {
+        workspace_ = before;
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    };
+    const std::string bin = folder + kSeparator + layout::kBinFolder;
+    if (!fs::create_directory(bin, ec) || ec) {
+        prompter_.Error(FormatMessage("Cannot create folder \"%s\". %s",
+                                      {bin, ec ? ec.message() : std::string("It could not be made")}));
+        undo();
+        return false;
+    }
 
     workspace_.OpenNewProject(enteredName, folder);
 
     if (ProductVariant == 2) {
-        // One hold for all the default files: a build started meanwhile finds them all or none.
-        const ProjectLock lock(folder);
-        for (const auto& write : defaultFileWriters_)
-            if (!RunReported(prompter_, write)) return false;
+        bool written = true;
+        {
+            // One hold for all the default files: a build started meanwhile finds them all or none.
+            const ProjectLock lock(folder);
+            for (const auto& write : defaultFileWriters_)
+                if (!RunReported(prompter_, write)) {
+                    written = false;
+                    break;
+                }
+        }
+        if (!written) {
+            undo();
+            return false;
+        }
     }
     return true;
 }

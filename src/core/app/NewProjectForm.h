@@ -18,6 +18,12 @@ public:
         "Name project not valid: a project name cannot hold \"/\" or \"\\\", as a project is a folder "
         "directly in the PROJECTS folder";
 
+    static constexpr const char* kNameNotText =
+        "Name project not valid: a project name must be text, without control characters such as a line "
+        "break or a tab";
+    static constexpr const char* kNameEdgeSpaces =
+        "Name project not valid: a project name cannot begin or end with a space";
+
     NewProjectForm(Workspace& workspace, Prompter& prompter);
 
     // Writers of a new project's default files, called in the order they were added.

@@ -379,7 +379,7 @@ EdsDevice ParseEds(std::string_view text, const std::string& fileName, const Eds
 }
 
 EdsDevice ReadEdsFile(const std::filesystem::path& file, const EdsOptions& options) {
-    return ParseEds(ReadFileBytes(file), file.string(), options);
+    return ParseEds(ReadFileBytes(file, kMaxTableFileBytes, "EDS file"), file.string(), options);
 }
 
 } // namespace zantor::canopen

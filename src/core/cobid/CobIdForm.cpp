@@ -9,6 +9,7 @@
 #include "platform/Ports.h"
 #include "platform/ProjectLock.h"
 #include "text/IntegerText.h"
+#include "text/TextEncoding.h"
 #include "workspace/NetworkType.h"
 #include "workspace/Workspace.h"
 #include "xmlfile/XmlFile.h"
@@ -260,7 +261,7 @@ std::vector<std::string> CobIdForm::ImportCsv(std::size_t t, std::string_view te
             if (c == modified && !value.empty() && !table.IsEditable(c + 1)) readOnly.push_back(record.line);
             const grid::CellCheck& check = table.schema().columns[c].check;
             if (check && check(0, value))
-                throw AppError(line + "'" + value + "' is outside " + RangeText() +
+                throw AppError(line + "'" + text::ShownInMessage(value) + "' is outside " + RangeText() +
                                ". Nothing was imported.");
         }
     }
@@ -295,7 +296,7 @@ bool CobIdForm::ImportCsvFile() {
     std::vector<std::string> warnings;
     const bool imported = RunReported(prompter_, [&] {
         try {
-            warnings = ImportCsv(currentTab, ReadFileBytes(*file));
+            warnings = ImportCsv(currentTab, ReadFileBytes(*file, kMaxTableFileBytes, "CSV file"));
         } catch (const AppError& e) {
             throw AppError("The file \"" + file->string() + "\" was not imported.\n" + e.what());
         }

@@ -60,7 +60,8 @@ std::vector<DataRecord> ReadDataRecords(std::string_view text, const std::filesy
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         if (line.size() < 2 || line[0] != 'S' || line[1] < '1' || line[1] > '3') continue;
 
         auto refuse = [&](const char* reason) {

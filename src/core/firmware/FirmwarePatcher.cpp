@@ -1,5 +1,6 @@
 #include "firmware/FirmwarePatcher.h"
 
+#include "firmware/FirmwareBanks.h"
 #include "firmware/SRecord.h"
 #include "platform/AppError.h"
 #include "platform/FileRead.h"
@@ -34,8 +35,10 @@ struct Piece {
 
 // What one pass over the template found, and the new file as pieces.
 struct TemplatePass {
-    // An S1 or S2 line whose address is not hexadecimal: nothing may be written.
+    // A record that is broken: nothing may be written. Its line, from 1, and why.
     bool failed = false;
+    int failedLine = 0;
+    std::string_view failedReason;
     bool hasEnd = false;
     int lines = 0;
     // Per bank: its records are in the new file; and they were already at the last S9 line,
@@ -100,10 +103,24 @@ TemplatePass PassOver(std::string_view text, const std::array<bool, kFirmwareBan
         ++pass.lines;
         char kind = line.size() >= 2 && line[0] == 'S' ? line[1] : '\0';
         bool kept = true;
+        // A damaged or cut template would give a firmware the flash writer refuses, or worse, one it takes.
+        std::string_view record = line;
+        // A line ended by CR CR LF (a file that went through two conversions) holds its record all the same.
+        while (!record.empty() && record.back() == '\r')
+            record.remove_suffix(1);
+        if (kind >= '0' && kind <= '9')
+            if (std::string_view fault = RecordFault(record); !fault.empty()) {
+                pass.failed = true;
+                pass.failedLine = pass.lines;
+                pass.failedReason = fault;
+                return pass;
+            }
         if (kind == '1' || kind == '2') {
             std::optional<std::uint32_t> address = DataRecordAddress(line);
             if (!address) {
                 pass.failed = true;
+                pass.failedLine = pass.lines;
+                pass.failedReason = "it is not hexadecimal";
                 return pass;
             }
             if (int bank = takingPart.BankHolding(*address); bank != 0) {
@@ -146,6 +163,49 @@ TemplatePass PassOver(std::string_view text, const std::array<bool, kFirmwareBan
     }
     endRun(text.size());
     return pass;
+}
+
+// Reads the template whole. A copy taken while someone wrote the file would be neither the old template nor
+// the new one, so the read is repeated until the file stood still during it.
+std::string ReadTemplate(const fs::path& input) {
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::error_code before, after;
+        const fs::file_time_type timeBefore = fs::last_write_time(input, before);
+        std::string text = ReadFileBytes(input, kMaxTemplateBytes, "firmware template");
+        const fs::file_time_type timeAfter = fs::last_write_time(input, after);
+        const std::uintmax_t sizeAfter = fs::file_size(input, after);
+        if (!before && !after && timeBefore == timeAfter && sizeAfter == text.size()) return text;
+    }
+    throw AppError("The firmware template \"" + input.string() + "\" kept changing while it was read (" +
+                   std::to_string(kAttempts) + " tries); no new firmware was written.");
+}
+
+// The new firmware read back as inspect reads a firmware file: every record sound, and the range of each
+// bank placed written whole. Records the template keeps in a range (an S3 record, one reaching in from
+// below) stay, as they always have. Empty when it holds; otherwise what is wrong.
+std::string VerifyFirmware(const PatchedFirmware& patched, const std::array<bool, kFirmwareBankCount>& banks,
+                           const fs::path& output) {
+    std::string text;
+    std::size_t size = 0;
+    for (std::string_view run : patched.runs)
+        size += run.size();
+    text.reserve(size);
+    for (std::string_view run : patched.runs)
+        text += run;
+    try {
+        const std::vector<DataRecord> records = ReadDataRecords(text, output);
+        for (int bank = 1; bank <= kFirmwareBankCount; ++bank) {
+            if (!banks[bank - 1] || patched.records[bank - 1].empty()) continue;
+            BankContent content = TakeBank(records, bank);
+            content.crossing.clear();
+            content.conflicts.clear();
+            if (!content.Whole()) return DescribeBankProblems(content);
+        }
+    } catch (const AppError& e) {
+        return e.what();
+    }
+    return {};
 }
 
 } // namespace
@@ -228,7 +288,13 @@ void FirmwarePatcher::PatchFrom(const PatcherValues& values, const fs::path& inp
     for (int bank = 1; bank <= kFirmwareBankCount; ++bank) {
         if (banks[bank - 1]) {
             std::error_code ec;
-            if (!walked && !fs::is_regular_file(input, ec)) return stop(kInputNotFound);
+            if (!walked && !fs::is_regular_file(input, ec)) {
+                // Something that is there but is no file (a pipe, a device, a folder) is not "not found".
+                if (fs::exists(fs::symlink_status(input, ec)) && fs::exists(input, ec))
+                    return stop("The firmware template \"" + input.string() +
+                                "\" is not a regular file,Abort Procedure");
+                return stop(kInputNotFound);
+            }
             if (values.newFirmwareName.empty()) return stop(kNoNewName);
             std::string_view bankData;
             if (!bankBytes) {
@@ -237,7 +303,7 @@ void FirmwarePatcher::PatchFrom(const PatcherValues& values, const fs::path& inp
                 fs::path bankFile = values.bankFolder / bankName;
                 if (!fs::is_regular_file(bankFile, ec))
                     return stop("File " + bankName + " Not Found,Abort Procedure");
-                readBanks[bank - 1] = ReadFileBytes(bankFile);
+                readBanks[bank - 1] = ReadFileBytes(bankFile, kMaxTemplateBytes, "bank file");
                 bankData = readBanks[bank - 1];
                 // A short or long bank file would shift or cut the bank in the device.
                 if (bankData.size() != kBankRangeSize)
@@ -245,19 +311,27 @@ void FirmwarePatcher::PatchFrom(const PatcherValues& values, const fs::path& inp
                                 " bytes long,Abort Procedure");
             }
             if (!walked) {
-                into.templateText = ReadFileBytes(input);
+                into.templateText = ReadTemplate(input);
                 pass = PassOver(into.templateText, banks);
                 walked = true;
                 maximum_ = pass.lines + partaking * kBankRecordCount;
                 position = pass.lines;
                 if (pass.failed) {
                     Report(maximum_);
-                    return stop(kNotCreated);
+                    return stop(
+                        std::string(kNotCreated) + "\n" +
+                        FormatMessage("The firmware template \"%s\" has a broken record on line %s: %s.",
+                                      {input.string(), std::to_string(pass.failedLine), pass.failedReason}));
+                }
+                if (into.templateText.empty()) {
+                    Report(maximum_);
+                    return stop("The firmware template \"" + input.string() + "\" is empty.");
                 }
                 if (!pass.hasEnd) {
                     Report(maximum_);
-                    return stop("The file \"" + input.string() +
-                                "\" has no S9 end record, so no new firmware was written.");
+                    return stop(FormatMessage(
+                        "The firmware template \"%s\" has no S9 end record: it ends on line %s.",
+                        {input.string(), std::to_string(pass.lines)}));
                 }
                 if (pass.uncountable != 0)
                     throw AppError("The new firmware would hold " + std::to_string(pass.uncountable) +
@@ -289,6 +363,11 @@ void FirmwarePatcher::PatchFrom(const PatcherValues& values, const fs::path& inp
             into.runs.push_back(into.countRecords[piece.countRecord]);
         else
             into.runs.push_back(piece.text);
+    }
+    // What goes to the device is read back as inspect reads a firmware file, before it is put anywhere.
+    if (std::string fault = VerifyFirmware(into, banks, output); !fault.empty()) {
+        into.runs.clear();
+        stop(std::string(kNotCreated) + "\n" + fault);
     }
 }
 

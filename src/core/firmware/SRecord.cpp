@@ -47,6 +47,27 @@ std::string SRecordChecksum(std::string_view record) {
     return digits;
 }
 
+std::string_view RecordFault(std::string_view line) {
+    if (line.size() < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9' || line.size() % 2 != 0)
+        return "it is not hexadecimal";
+    unsigned sum = 0, count = 0, last = 0;
+    const std::size_t pairs = line.size() / 2 - 1;
+    for (std::size_t i = 2; i < line.size(); i += 2) {
+        const int high = HexValue(line[i]), low = HexValue(line[i + 1]);
+        if (high < 0 || low < 0) return "it is not hexadecimal";
+        last = static_cast<unsigned>(high * 16 + low);
+        if (i == 2) count = last;
+        if (i + 2 < line.size()) sum += last;
+    }
+    // The address width of each type; S4 has none defined, so only its count and checksum are read.
+    static constexpr int kAddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
+    const int type = line[1] - '0';
+    if (pairs == 0 || count + 1 != pairs || pairs < static_cast<std::size_t>(kAddressBytes[type]) + 2)
+        return "its byte count does not match its length";
+    if ((~sum & 0xFFu) != last) return "its checksum is wrong";
+    return {};
+}
+
 std::string RenderBankRecords(std::string_view bankBytes, std::uint32_t firstAddress) {
     if (bankBytes.size() != kBankRangeSize) throw std::invalid_argument("a bank image is 16384 bytes");
     // "S224", 3 address bytes, 32 data bytes and the checksum as hex pairs, then CR LF.

@@ -34,6 +34,10 @@ std::string SRecordChecksum(std::string_view record);
 // range's first address.
 std::string RenderBankRecords(std::string_view bankBytes, std::uint32_t firstAddress);
 
+// What is wrong with an S-record line (S0 to S9, without its line end): "it is not hexadecimal", "its
+// byte count does not match its length" or "its checksum is wrong"; empty when it is sound.
+std::string_view RecordFault(std::string_view line);
+
 // The highest data-record count a count record can state (S6, 24 bits).
 inline constexpr std::size_t kMaxCountRecordValue = 0xFFFFFF;
 

@@ -5,11 +5,19 @@
 
 namespace zantor {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // The five bank files and bankg.c of an image, added to a save set; source holds bankg.c's text.
 void AddDeviceFiles(SaveSet& save, const BankSet& set, const std::filesystem::path& binFolder,
                     const std::string& source) {
+    // A project made without its bin folder, or one copied without empty folders, still builds, as a
+    // new project would. Only where nothing is: a file or a link there is refused by the save, by name.
+    std::error_code ec;
+    if (fs::symlink_status(binFolder, ec).type() == fs::file_type::not_found &&
+        fs::is_directory(binFolder.parent_path(), ec))
+        fs::create_directory(binFolder, ec);
     for (const BankFile& file : BankFiles(set, binFolder))
         save.Add(file.path, file.bytes, SaveKind::Generated);
     save.Add(binFolder / "bankg.c", source, SaveKind::Generated);

@@ -109,7 +109,7 @@ void Mark(std::vector<bool>& compared, std::size_t first, std::size_t end) {
 } // namespace
 
 ImageFile ReadImageFile(const std::filesystem::path& file) {
-    const std::string bytes = ReadFileBytes(file);
+    const std::string bytes = ReadFileBytes(file, kMaxTemplateBytes, "firmware or bank file");
     ImageFile image;
     if (IsText(bytes)) {
         const std::vector<DataRecord> records = ReadDataRecords(bytes, file);

@@ -12,4 +12,23 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
+void CheckFileSize(const std::filesystem::path& path, std::uintmax_t size, std::uintmax_t cap,
+                   std::string_view kind) {
+    if (size <= cap) return;
+    throw AppError(FormatMessage("The %s \"%s\" holds %s bytes, over the cap of %s MiB for such files.",
+                                 {kind, path.string(), std::to_string(size), std::to_string(cap >> 20)}));
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path, std::uintmax_t cap, std::string_view kind) {
+    std::error_code ec;
+    // A sparse or huge file is refused by its size, before any memory is taken for it; one that cannot
+    // be sized is left to the read, which says why.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) CheckFileSize(path, size, cap, kind);
+    std::string bytes = ReadFileBytes(path);
+    // It may have grown while it was read.
+    CheckFileSize(path, bytes.size(), cap, kind);
+    return bytes;
+}
+
 } // namespace zantor

@@ -92,8 +92,18 @@ std::optional<std::string> Refusal(Planned& file, const fs::path& root, const st
         return std::nullopt;
     case fs::file_type::regular:
         file.takePermissions = true;
-        if (!native::MayWrite(file.place))
-            return std::make_error_code(std::errc::permission_denied).message();
+        if (!native::MayWrite(file.place)) {
+            // The file is there, so it is not "created"; and a read-only mount is no matter of permissions.
+            const fs::perms perms = fs::status(file.place, ec).permissions();
+            const bool protectedBits = !ec && (perms & (fs::perms::owner_write | fs::perms::group_write |
+                                                        fs::perms::others_write)) == fs::perms::none;
+            throw AppError(
+                FormatMessage("Cannot write file \"%s\". It is read-only: %s.",
+                              {file.target.string(),
+                               protectedBits ? "it is write-protected"
+                                             : "its file system is mounted read-only, or this user may "
+                                               "not write it"}));
+        }
         return std::nullopt;
     case fs::file_type::directory:
         return std::make_error_code(std::errc::is_a_directory).message();

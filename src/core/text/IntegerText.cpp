@@ -1,6 +1,7 @@
 #include "text/IntegerText.h"
 
 #include "platform/AppError.h"
+#include "text/TextEncoding.h"
 
 namespace zantor::IntegerText {
 
@@ -65,7 +66,7 @@ std::optional<std::int32_t> Parse(std::string_view text) {
 }
 
 std::string InvalidMessage(std::string_view text) {
-    return FormatMessage("'%s' is not a valid integer value", {text});
+    return FormatMessage("'%s' is not a valid integer value", {text::ShownInMessage(text)});
 }
 
 std::int32_t Strict(std::string_view text) {

@@ -18,6 +18,10 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos);
 
 bool IsValidUtf8(std::string_view text);
 
+// The text with each control character (a NUL, a line break, ...) written as \xNN, for quoting a value in a
+// message: a NUL would end the message there, a line break would start a line of its own.
+std::string ShownInMessage(std::string_view text);
+
 // Windows code pages as rich text and old text files use them. 1252 maps through the Windows-1252
 // table, 28591 is Latin-1, 65001 is UTF-8 with ill-formed sequences replaced; the other pages (1250
 // to 1258, 874, the double-byte pages 932 to 950, 10000, 20866, 28592 to 28605, ...) go through the

@@ -27,7 +27,7 @@ void HelpForm::Show() {
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) {
         try {
-            bytes = ReadFileBytes(file);
+            bytes = ReadFileBytes(file, kMaxProjectFileBytes, "help file");
             read = true;
         } catch (const std::exception&) {
         }

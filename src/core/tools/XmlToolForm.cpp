@@ -68,7 +68,7 @@ bool XmlToolForm::Open() {
 }
 
 void XmlToolForm::Load(const std::filesystem::path& file) {
-    XmlNodeTree tree = ReadXmlNodeTree(ReadFileBytes(file), file.string());
+    XmlNodeTree tree = ReadXmlNodeTree(ReadFileBytes(file, kMaxProjectFileBytes, "XML file"), file.string());
     tree.nodes[0].name = file.filename().string();
 
     std::vector<Item> items;

@@ -1,5 +1,6 @@
 #include "workbook/Workbook.h"
 
+#include "platform/FileRead.h"
 #include "workbook/CsvSheet.h"
 #include "workbook/OdsReader.h"
 #include "workbook/SheetBuilder.h"
@@ -28,6 +29,8 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const std::filesystem::path& file) 
     std::error_code error;
     if (!std::filesystem::exists(file, error)) Fail(file, "there is no such file");
     if (!std::filesystem::is_regular_file(file, error)) Fail(file, "it is not a file");
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error) CheckFileSize(file, size, kMaxTableFileBytes, "workbook");
     std::ifstream in(file, std::ios::binary);
     char head[8] = {};
     in.read(head, sizeof head);

@@ -11,7 +11,7 @@ std::string ReadingError(const std::filesystem::path& file, std::string_view rea
 }
 
 Document Load(const std::filesystem::path& path, const ReadOptions& options) {
-    const std::string bytes = ReadFileBytes(path);
+    const std::string bytes = ReadFileBytes(path, kMaxProjectFileBytes, "XML file");
     try {
         return Document::Parse(bytes, options);
     } catch (const SyntaxError& e) {
