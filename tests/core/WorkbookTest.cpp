@@ -352,6 +352,16 @@ TEST(Workbook, OdsCellsAndRows) {
          "<table:table-cell><text:p>untyped</text:p></table:table-cell>"
          "</table:table-row>",
          "9 wide: ||||||||\n2: 8192|0.15|-12.5|True|False|0x2000|2024-01-05||untyped\n"},
+        // LibreOffice saves a boolean of an .xlsx so: a number with the formula TRUE() and the text TRUE.
+        // It reads as the .xls and .xlsx of the same sheet read, not as 1.
+        {"booleans kept as numbers with their formula",
+         "<table:table-row><table:table-cell table:formula=\"of:=TRUE()\" office:value-type=\"float\" "
+         "office:value=\"1\"><text:p>TRUE</text:p></table:table-cell>"
+         "<table:table-cell table:formula=\"of:=FALSE()\" office:value-type=\"float\" "
+         "office:value=\"0\"><text:p>FALSE</text:p></table:table-cell>"
+         "<table:table-cell table:formula=\"of:=1+0\" office:value-type=\"float\" "
+         "office:value=\"1\"><text:p>1</text:p></table:table-cell></table:table-row>",
+         "3 wide: True|False|1\n"},
         {"text of paragraphs, spaces, spans, tabs; notes left out",
          "<table:table-row><table:table-cell office:value-type=\"string\">"
          "<text:p>two</text:p><text:p>lines</text:p></table:table-cell>"

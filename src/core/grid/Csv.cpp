@@ -47,8 +47,14 @@ std::string SpreadsheetCsvText(const CsvLines& lines) {
 }
 
 std::vector<CsvRecord> ParseCsv(std::string_view text, char separator) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<CsvRecord> records;
+    ForEachCsvRecord(
+        text, [&](CsvRecord& record) { records.push_back(std::move(record)); }, separator);
+    return records;
+}
+
+void ForEachCsvRecord(std::string_view text, const std::function<void(CsvRecord&)>& take, char separator) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     CsvRecord record{1, {}};
     std::string field;
     std::size_t line = 1;
@@ -57,7 +63,7 @@ std::vector<CsvRecord> ParseCsv(std::string_view text, char separator) {
     auto endRecord = [&] {
         if (hasContent) {
             record.fields.push_back(std::move(field));
-            records.push_back(std::move(record));
+            take(record);
         }
         field.clear();
         record = CsvRecord{line, {}};
@@ -103,7 +109,6 @@ std::vector<CsvRecord> ParseCsv(std::string_view text, char separator) {
         }
     }
     endRecord();
-    return records;
 }
 
 char CsvSeparator(std::string_view text) {

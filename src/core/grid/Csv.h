@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ struct CsvRecord {
 // field may hold separators, quotes ("") and line breaks. Empty lines are no records. Throws AppError
 // naming the line where a quoted field is not closed.
 std::vector<CsvRecord> ParseCsv(std::string_view text, char separator = ',');
+// The same, each record handed over as it is read, so that a reader can stop at its limits before the
+// text is held twice.
+void ForEachCsvRecord(std::string_view text, const std::function<void(CsvRecord&)>& take,
+                      char separator = ',');
 
 // The separator the text uses: the first comma or semicolon outside a quoted field, which spreadsheet
 // programs write in locales whose decimal mark is the comma; a comma when the text has neither.

@@ -1,8 +1,8 @@
 #include "workbook/CsvSheet.h"
 
-#include "workbook/SheetBuilder.h"
 #include "grid/Csv.h"
 #include "platform/AppError.h"
+#include "workbook/SheetBuilder.h"
 
 #include <algorithm>
 #include <fstream>
@@ -11,16 +11,13 @@
 namespace zantor::workbook {
 
 Worksheet CsvSheet(std::string_view text, const std::filesystem::path& file, std::string sheetName) {
-    std::vector<grid::CsvRecord> lines;
-    try {
-        lines = grid::ParseCsv(text);
-    } catch (const AppError& e) {
-        Fail(file, e.what());
-    }
     SheetBuilder sheet(file, std::move(sheetName));
     // A line break inside a quoted field starts no row, so the rows after it stand that many lines up.
     std::size_t breaksBefore = 0;
-    for (const grid::CsvRecord& line : lines) {
+    // Row by row into the sheet, so that its limits stop a large text before all of it is held as fields.
+    bool inSheet = false; // a refusal of the sheet's names the file already
+    auto take = [&](const grid::CsvRecord& line) {
+        inSheet = true;
         sheet.StartRow(line.line - breaksBefore);
         for (std::size_t c = 0; c < line.fields.size(); ++c) {
             const std::string& field = line.fields[c];
@@ -28,6 +25,13 @@ Worksheet CsvSheet(std::string_view text, const std::filesystem::path& file, std
             breaksBefore += static_cast<std::size_t>(std::count(field.begin(), field.end(), '\n'));
         }
         sheet.EndRow();
+        inSheet = false;
+    };
+    try {
+        grid::ForEachCsvRecord(text, take);
+    } catch (const AppError& e) {
+        if (inSheet) throw;
+        Fail(file, e.what());
     }
     return std::move(sheet).Finish();
 }
@@ -41,8 +45,11 @@ Worksheet ReadCsvSheet(const std::filesystem::path& file, std::string sheetName)
     if (size > kMaxPartBytes) Fail(file, "it is larger than " + std::to_string(kMaxPartBytes >> 20) + " MiB");
     std::ifstream in(file, std::ios::binary);
     if (!in) Fail(file, "the file cannot be read");
-    std::string text(std::istreambuf_iterator<char>(in), {});
+    // Read at its size: grown a piece at a time, the text would be held twice while it moves.
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
     if (in.bad()) Fail(file, "the file cannot be read");
+    text.resize(static_cast<std::size_t>(in.gcount()));
     return CsvSheet(text, file, std::move(sheetName));
 }
 

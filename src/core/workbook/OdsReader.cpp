@@ -1,6 +1,7 @@
 #include "workbook/OdsReader.h"
 
 #include "workbook/SheetBuilder.h"
+#include "workbook/XmlStream.h"
 
 #include <algorithm>
 
@@ -13,213 +14,292 @@ constexpr std::string_view kTableNamespace = "urn:oasis:names:tc:opendocument:xm
 constexpr std::string_view kTextNamespace = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 constexpr std::string_view kCalcExtNamespace =
     "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
-
-// The prefix the root element binds to a namespace; writers declare them all there.
-std::string Prefix(xml::Node root, std::string_view uri) {
-    for (xml::Attribute attribute = root.FirstAttribute(); attribute; attribute = attribute.Next()) {
-        const std::string_view name = attribute.name();
-        if (name.substr(0, 6) == "xmlns:" && attribute.value() == uri) return std::string(name.substr(6));
-    }
-    return {};
-}
-
-// A repeat count: 1 when absent, never 0 nor beyond kMaxRepeat.
-std::uint64_t RepeatCount(const SheetBuilder& builder, xml::Node node, const std::string& attribute) {
-    const xml::Attribute count = node.FindAttribute(attribute);
-    if (!count) return 1;
-    const std::optional<std::uint64_t> value = ParseDecimal(count.value());
-    if (!value || *value < 1 || *value > kMaxRepeat)
-        builder.Fail("has " + attribute + "=\"" + std::string(count.value()) + "\" in row " +
-                     std::to_string(builder.Row()));
-    return *value;
-}
+constexpr const char* kContent = "content.xml";
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-} // namespace
-
-OdsReader::OdsReader(std::unique_ptr<ZipPackage> package) : package_(std::move(package)) {
-    // Blank text between spans is part of a cell's text.
-    doc_ = package_->LoadXml("content.xml", {.keepBlankText = true});
-    const xml::Node root = doc_.Root();
-    const std::string office = Prefix(root, kOfficeNamespace);
-    const std::string table = Prefix(root, kTableNamespace);
-    const std::string text = Prefix(root, kTextNamespace);
-    const std::string calcext = Prefix(root, kCalcExtNamespace);
-    auto name = [](const std::string& prefix, const char* local) {
-        return prefix.empty() ? std::string() : prefix + ":" + local;
-    };
-    names_ = {name(table, "table"),
-              name(table, "name"),
-              name(table, "table-row"),
-              name(table, "number-rows-repeated"),
-              name(table, "table-cell"),
-              name(table, "covered-table-cell"),
-              name(table, "number-columns-repeated"),
-              name(table, "table-header-rows"),
-              name(table, "table-row-group"),
-              name(table, "table-rows"),
-              name(office, "value-type"),
-              name(office, "value"),
-              name(office, "boolean-value"),
-              name(office, "string-value"),
-              name(office, "date-value"),
-              name(office, "time-value"),
-              name(calcext, "value-type"),
-              name(office, "annotation"),
-              name(text, "p"),
-              name(text, "h"),
-              name(text, "s"),
-              name(text, "c"),
-              name(text, "tab"),
-              name(text, "line-break"),
-              name(text, "note")};
-
-    const xml::Node spreadsheet = root.Child(name(office, "body")).Child(name(office, "spreadsheet"));
-    if (office.empty() || table.empty() || root.name() != name(office, "document-content") || !spreadsheet)
-        Fail(package_->File(), "its content.xml holds no spreadsheet");
-    for (xml::Node t = spreadsheet.Child(names_.table); t; t = t.NextSibling(names_.table))
-        tables_.push_back(t);
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
 }
 
-std::vector<std::string> OdsReader::SheetNames() {
-    std::vector<std::string> names;
-    for (xml::Node table : tables_)
-        names.emplace_back(table.FindAttribute(names_.tableName).value());
-    return names;
-}
+// The attribute names with the prefixes the root element binds to the OpenDocument namespaces; writers
+// declare them all there.
+struct Names {
+    std::string tableName, rowsRepeated, columnsRepeated, formula;
+    std::string valueType, value, booleanValue, stringValue, dateValue, timeValue, calcValueType, c;
+};
 
-Worksheet OdsReader::ReadSheet(const std::string& name) {
-    auto table = std::find_if(tables_.begin(), tables_.end(),
-                              [&](xml::Node t) { return name == t.FindAttribute(names_.tableName).value(); });
-    if (table == tables_.end()) Fail(package_->File(), "it has no sheet '" + name + "'");
-    SheetBuilder builder(package_->File(), name);
-    const Names& n = names_;
+// content.xml event by event: the sheet names, and the cells of one sheet into a builder. Only the cell
+// at hand is held, so a document of millions of elements costs no more than a small one.
+class ContentEvents : public XmlEvents {
+public:
+    ContentEvents(const std::filesystem::path& file, const std::string* sheet, SheetBuilder* builder)
+        : file_(file), sheet_(sheet), builder_(builder) {}
 
-    // A paragraph's text: runs of blanks count as one space and leading ones as none; <text:s>,
-    // <text:tab> and <text:line-break> are kept as they stand. Walked without recursion.
-    auto appendParagraph = [&](xml::Node paragraph, std::string& out, const std::string& cell) {
-        bool afterSpace = true;
-        xml::Node node = paragraph.FirstChild();
-        while (node) {
-            const std::string_view element = node.name();
-            bool descend = false;
-            if (node.kind() == xml::NodeKind::Text) {
-                for (const char c : node.value()) {
-                    if (!IsSpace(c)) {
-                        out += c;
-                        afterSpace = false;
-                    } else if (!afterSpace) {
-                        out += ' ';
-                        afterSpace = true;
-                    }
-                }
-            } else if (!node.IsElement() || element == n.note || element == n.annotation) {
-                // A footnote or comment is not the cell's text.
-            } else if (element == n.s) {
-                std::uint64_t count = 1;
-                if (const xml::Attribute c = node.FindAttribute(n.c)) {
-                    const std::optional<std::uint64_t> value = ParseDecimal(c.value());
-                    if (!value || *value > kMaxTextBytes)
-                        builder.Fail("has cell " + cell + " with " + n.c + "=\"" + std::string(c.value()) +
-                                     "\"");
-                    count = *value;
-                }
-                if (out.size() + count > kMaxTextBytes)
-                    builder.Fail("holds more than " + std::to_string(kMaxTextBytes >> 20) + " MiB of text");
-                out.append(count, ' ');
-                afterSpace = false;
-            } else if (element == n.tab || element == n.lineBreak) {
-                out += element == n.tab ? '\t' : '\n';
-                afterSpace = false;
-            } else {
-                descend = true; // a span, a link and the like
+    std::vector<std::string> sheetNames;
+    bool sheetFound = false;
+
+    void Start(std::string_view name, const char** attributes) override {
+        const Role parent = roles_.empty() ? Role::None : roles_.back();
+        Role role = Role::Other;
+        if (parent == Role::None) {
+            StartDocument(name, attributes);
+            role = Role::Root;
+        } else if (parent == Role::Root && name == "body") {
+            role = Role::Body;
+        } else if (parent == Role::Body && name == "spreadsheet") {
+            spreadsheet_ = true;
+            role = Role::Spreadsheet;
+        } else if (parent == Role::Spreadsheet && name == "table") {
+            const char* tableName = FindAttribute(attributes, names_.tableName.c_str());
+            sheetNames.emplace_back(tableName ? tableName : "");
+            if (builder_ && !sheetFound && sheetNames.back() == *sheet_) {
+                sheetFound = true;
+                role = Role::Table;
             }
-            if (out.size() > kMaxTextBytes)
-                builder.Fail("holds more than " + std::to_string(kMaxTextBytes >> 20) + " MiB of text");
-            if (descend && node.FirstChild()) {
-                node = node.FirstChild();
-                continue;
-            }
-            while (node != paragraph && !node.NextSibling())
-                node = node.Parent();
-            node = node == paragraph ? xml::Node() : node.NextSibling();
+        } else if ((parent == Role::Table || parent == Role::Rows) &&
+                   (name == "table-header-rows" || name == "table-row-group" || name == "table-rows")) {
+            // Rows may sit in header-row and row-group elements, nested.
+            role = Role::Rows;
+        } else if ((parent == Role::Table || parent == Role::Rows) && name == "table-row") {
+            builder_->StartRow(row_);
+            rowCount_ = RepeatCount(attributes, names_.rowsRepeated);
+            column_ = 1;
+            role = Role::Row;
+        } else if (parent == Role::Row && (name == "table-cell" || name == "covered-table-cell")) {
+            StartCell(attributes);
+            role = Role::Cell;
+        } else if (parent == Role::Cell && (name == "p" || name == "h")) {
+            if (text_)
+                *text_ += '\n';
+            else
+                text_.emplace();
+            afterSpace_ = true;
+            role = Role::Paragraph;
+        } else if (parent == Role::Paragraph || parent == Role::Inline) {
+            role = StartInParagraph(name, attributes);
         }
+        roles_.push_back(role);
+    }
+
+    void End() override {
+        const Role role = roles_.back();
+        roles_.pop_back();
+        if (role == Role::Cell) {
+            if (const std::optional<std::string> text = CellValue())
+                builder_->Put(column_, cellCount_, *text);
+            column_ += cellCount_;
+        } else if (role == Role::Row) {
+            builder_->EndRow(rowCount_);
+            row_ += rowCount_;
+        }
+    }
+
+    // A paragraph's text: runs of blanks count as one space and leading ones as none.
+    void Text(std::string_view text) override {
+        const Role role = roles_.back();
+        if (role != Role::Paragraph && role != Role::Inline) return;
+        for (const char c : text) {
+            if (!IsSpace(c)) {
+                *text_ += c;
+                afterSpace_ = false;
+            } else if (!afterSpace_) {
+                *text_ += ' ';
+                afterSpace_ = true;
+            }
+        }
+        CheckText();
+    }
+
+    void Finish() const {
+        if (!spreadsheet_) Fail(file_, "its content.xml holds no spreadsheet");
+    }
+
+private:
+    enum class Role : std::uint8_t {
+        None,
+        Root,
+        Body,
+        Spreadsheet,
+        Table,
+        Rows,
+        Row,
+        Cell,
+        Paragraph,
+        Inline,
+        Other
     };
 
-    auto value = [&](xml::Node cell, std::uint64_t row, std::uint64_t column) -> std::optional<std::string> {
-        const std::string_view type = cell.FindAttribute(n.valueType).value();
+    void StartDocument(std::string_view name, const char** attributes) {
+        std::string office, table, text, calcext;
+        for (const char** a = attributes; a && *a; a += 2) {
+            const std::string_view attribute = a[0], uri = a[1];
+            if (attribute.substr(0, 6) != "xmlns:") continue;
+            const std::string prefix(attribute.substr(6));
+            if (uri == kOfficeNamespace) office = prefix;
+            if (uri == kTableNamespace) table = prefix;
+            if (uri == kTextNamespace) text = prefix;
+            if (uri == kCalcExtNamespace) calcext = prefix;
+        }
+        if (office.empty() || table.empty() || name != "document-content")
+            Fail(file_, "its content.xml holds no spreadsheet");
+        auto named = [](const std::string& prefix, const char* local) {
+            return prefix.empty() ? std::string() : prefix + ":" + local;
+        };
+        names_ = {named(table, "name"),
+                  named(table, "number-rows-repeated"),
+                  named(table, "number-columns-repeated"),
+                  named(table, "formula"),
+                  named(office, "value-type"),
+                  named(office, "value"),
+                  named(office, "boolean-value"),
+                  named(office, "string-value"),
+                  named(office, "date-value"),
+                  named(office, "time-value"),
+                  named(calcext, "value-type"),
+                  named(text, "c")};
+    }
+
+    // A repeat count: 1 when absent, never 0 nor beyond kMaxRepeat.
+    std::uint64_t RepeatCount(const char** attributes, const std::string& name) const {
+        const char* count = FindAttribute(attributes, name);
+        if (!count) return 1;
+        const std::optional<std::uint64_t> value = ParseDecimal(count);
+        if (!value || *value < 1 || *value > kMaxRepeat)
+            builder_->Fail("has " + name + "=\"" + std::string(count) + "\" in row " + std::to_string(row_));
+        return *value;
+    }
+
+    void StartCell(const char** attributes) {
+        cellCount_ = RepeatCount(attributes, names_.columnsRepeated);
+        auto take = [&](const std::string& name, std::string& into) {
+            const char* value = name.empty() ? nullptr : FindAttribute(attributes, name);
+            into = value ? value : "";
+            return value != nullptr;
+        };
+        take(names_.valueType, type_);
+        take(names_.value, value_);
+        take(names_.booleanValue, boolean_);
+        hasStringValue_ = take(names_.stringValue, stringValue_);
+        take(names_.dateValue, date_);
+        take(names_.timeValue, time_);
+        take(names_.calcValueType, calcType_);
+        take(names_.formula, formula_);
+        text_.reset();
+    }
+
+    Role StartInParagraph(std::string_view name, const char** attributes) {
+        // A footnote or comment is not the cell's text.
+        if (name == "note" || name == "annotation") return Role::Other;
+        if (name == "s") {
+            std::uint64_t count = 1;
+            if (const char* c = FindAttribute(attributes, names_.c)) {
+                const std::optional<std::uint64_t> value = ParseDecimal(c);
+                if (!value || *value > kMaxTextBytes)
+                    builder_->Fail("has cell " + CellName(row_, column_) + " with " + names_.c + "=\"" + c +
+                                   "\"");
+                count = *value;
+            }
+            if (text_->size() + count > kMaxTextBytes) TooMuchText();
+            text_->append(count, ' ');
+            afterSpace_ = false;
+            return Role::Other;
+        }
+        if (name == "tab" || name == "line-break") {
+            *text_ += name == "tab" ? '\t' : '\n';
+            afterSpace_ = false;
+            CheckText();
+            return Role::Other;
+        }
+        return Role::Inline; // a span, a link and the like
+    }
+
+    void CheckText() const {
+        if (text_ && text_->size() > kMaxTextBytes) TooMuchText();
+    }
+    [[noreturn]] void TooMuchText() const {
+        builder_->Fail("holds more than " + std::to_string(kMaxTextBytes >> 20) + " MiB of text");
+    }
+
+    // A formula TRUE() or FALSE(): a boolean that a converter stored as the number 1 or 0.
+    bool BooleanFormula() const {
+        std::string_view formula = formula_;
+        if (formula.substr(0, 3) == "of:") formula.remove_prefix(3);
+        return EqualsIgnoringCase(formula, "=TRUE()") || EqualsIgnoringCase(formula, "=FALSE()");
+    }
+
+    std::optional<std::string> CellValue() const {
+        const std::uint64_t row = row_, column = column_;
+        const std::string_view type = type_;
         if (type == "float" || type == "percentage" || type == "currency") {
-            const std::string_view text = cell.FindAttribute(n.value).value();
-            const std::optional<double> number = ParseNumber(text);
+            const std::optional<double> number = ParseNumber(value_);
             if (!number)
-                builder.Fail("has cell " + CellName(row, column) + " holding '" + std::string(text) +
-                             "' as a number");
+                builder_->Fail("has cell " + CellName(row, column) + " holding '" + value_ + "' as a number");
+            // Shown as TRUE or FALSE by the program that wrote it, as in the workbook it came from.
+            if (BooleanFormula() && (*number == 0 || *number == 1)) return BoolText(*number == 1);
             return NumberText(*number);
         }
         if (type == "boolean") {
-            const std::string_view text = cell.FindAttribute(n.booleanValue).value();
-            if (text != "true" && text != "false" && text != "1" && text != "0")
-                builder.Fail("has cell " + CellName(row, column) + " holding '" + std::string(text) +
-                             "' as a boolean");
-            return BoolText(text == "true" || text == "1");
+            if (boolean_ != "true" && boolean_ != "false" && boolean_ != "1" && boolean_ != "0")
+                builder_->Fail("has cell " + CellName(row, column) + " holding '" + boolean_ +
+                               "' as a boolean");
+            return BoolText(boolean_ == "true" || boolean_ == "1");
         }
         if (type == "date" || type == "time") {
             const bool date = type == "date";
-            const std::string_view text = cell.FindAttribute(date ? n.dateValue : n.timeValue).value();
+            const std::string& text = date ? date_ : time_;
             std::optional<std::string> shown = date ? IsoDateText(text) : IsoDurationText(text);
             if (!shown)
-                builder.Fail("has cell " + CellName(row, column) + " holding '" + std::string(text) +
-                             "' as a " + std::string(type));
+                builder_->Fail("has cell " + CellName(row, column) + " holding '" + text + "' as a " +
+                               std::string(type));
             return shown;
         }
         // A formula's error is a string cell with an empty value; its text is what the cell shows.
-        const bool error = cell.FindAttribute(n.calcValueType).value() == "error";
-        if (type == "string" && !error)
-            if (const xml::Attribute text = cell.FindAttribute(n.stringValue))
-                return std::string(text.value());
+        const bool error = calcType_ == "error";
+        if (type == "string" && !error && hasStringValue_) return stringValue_;
         // Strings as their paragraphs; a cell without a type and without text is empty.
-        std::optional<std::string> text;
-        for (xml::Node p = cell.FirstChild(); p; p = p.NextSibling()) {
-            if (!p.IsElement() || (p.name() != n.p && p.name() != n.h)) continue;
-            if (text)
-                *text += '\n';
-            else
-                text.emplace();
-            appendParagraph(p, *text, CellName(row, column));
-        }
-        if (!text && !type.empty()) text.emplace();
-        return text;
-    };
-
-    // Rows may sit in header-row and row-group elements, nested; walked without recursion.
-    std::uint64_t row = 1;
-    for (xml::Node node = table->FirstChild(); node;) {
-        const std::string_view element = node.name();
-        if ((element == n.headerRows || element == n.rowGroup || element == n.rows) && node.FirstChild()) {
-            node = node.FirstChild();
-            continue;
-        }
-        if (element == n.row) {
-            builder.StartRow(row);
-            const std::uint64_t rowCount = RepeatCount(builder, node, n.rowsRepeated);
-            std::uint64_t column = 1;
-            for (xml::Node cell = node.FirstChild(); cell; cell = cell.NextSibling()) {
-                if (cell.name() != n.cell && cell.name() != n.coveredCell) continue;
-                const std::uint64_t count = RepeatCount(builder, cell, n.columnsRepeated);
-                if (const std::optional<std::string> text = value(cell, row, column))
-                    builder.Put(column, count, *text);
-                column += count;
-            }
-            builder.EndRow(rowCount);
-            row += rowCount;
-        }
-        while (node != *table && !node.NextSibling())
-            node = node.Parent();
-        node = node == *table ? xml::Node() : node.NextSibling();
+        if (!text_ && !type.empty()) return std::string();
+        return text_;
     }
+
+    const std::filesystem::path& file_;
+    const std::string* sheet_;
+    SheetBuilder* builder_;
+    Names names_;
+    std::vector<Role> roles_;
+    bool spreadsheet_ = false;
+
+    std::uint64_t row_ = 1, rowCount_ = 1, column_ = 1, cellCount_ = 1;
+    std::string type_, value_, boolean_, stringValue_, date_, time_, calcType_, formula_;
+    bool hasStringValue_ = false;
+    std::optional<std::string> text_;
+    bool afterSpace_ = true;
+};
+
+} // namespace
+
+OdsReader::OdsReader(std::unique_ptr<ZipPackage> package) : package_(std::move(package)) {
+    ContentEvents events(package_->File(), nullptr, nullptr);
+    StreamXml(*package_, kContent, events);
+    events.Finish();
+    sheetNames_ = std::move(events.sheetNames);
+}
+
+std::vector<std::string> OdsReader::SheetNames() {
+    return sheetNames_;
+}
+
+Worksheet OdsReader::ReadSheet(const std::string& name) {
+    if (std::find(sheetNames_.begin(), sheetNames_.end(), name) == sheetNames_.end())
+        Fail(package_->File(), "it has no sheet '" + name + "'");
+    SheetBuilder builder(package_->File(), name);
+    ContentEvents events(package_->File(), &name, &builder);
+    StreamXml(*package_, kContent, events);
     return std::move(builder).Finish();
 }
 

@@ -174,7 +174,8 @@ namespace {
 // Shared strings, each <si> with its <t> or the <t> of each of its runs <r>; phonetic hints are left out.
 class SharedStringEvents : public XmlEvents {
 public:
-    explicit SharedStringEvents(std::vector<std::string>& strings) : strings_(strings) {}
+    SharedStringEvents(SharedStringTable& strings, const std::filesystem::path& file)
+        : strings_(strings), file_(file) {}
 
     void Start(std::string_view name, const char**) override {
         const Role parent = roles_.empty() ? Role::None : roles_.back();
@@ -195,7 +196,13 @@ public:
         roles_.push_back(role);
     }
     void End() override {
-        if (roles_.back() == Role::Item) strings_.push_back(DecodeEscapes(text_));
+        if (roles_.back() == Role::Item) {
+            strings_.text += DecodeEscapes(text_);
+            if (strings_.text.size() > kMaxTextBytes)
+                Fail(file_, "its shared strings hold more than " + std::to_string(kMaxTextBytes >> 20) +
+                                " MiB of text");
+            strings_.ends.push_back(static_cast<std::uint32_t>(strings_.text.size()));
+        }
         roles_.pop_back();
     }
     void Text(std::string_view text) override {
@@ -204,7 +211,8 @@ public:
 
 private:
     enum class Role : std::uint8_t { None, Root, Item, Run, Text, Other };
-    std::vector<std::string>& strings_;
+    SharedStringTable& strings_;
+    const std::filesystem::path& file_;
     std::vector<Role> roles_;
     std::string text_;
     bool runHasText_ = false;
@@ -212,12 +220,12 @@ private:
 
 } // namespace
 
-const std::vector<std::string>& XlsxReader::SharedStrings() {
+const SharedStringTable& XlsxReader::SharedStrings() {
     if (sharedStrings_) return *sharedStrings_;
     sharedStrings_.emplace();
     for (const auto& [id, link] : workbookLinks_) {
         if (!EndsWith(link.type, "/sharedStrings")) continue;
-        SharedStringEvents events(*sharedStrings_);
+        SharedStringEvents events(*sharedStrings_, package_->File());
         StreamXml(*package_, link.part, events);
         break;
     }
@@ -401,12 +409,12 @@ Worksheet XlsxReader::ReadSheet(const std::string& name) {
             return SerialText(*number, shape, date1904_);
         }
         if (type == "s") {
-            const std::vector<std::string>& strings = SharedStrings();
+            const SharedStringTable& strings = SharedStrings();
             const std::optional<std::uint64_t> index = ParseDecimal(text);
             if (!index || *index >= strings.size())
                 builder.Fail("has cell " + CellName(row, column) + " naming shared string '" + text +
                              "', which does not exist");
-            return strings[*index];
+            return std::string(strings[*index]);
         }
         if (type == "b") {
             if (text != "0" && text != "1")

@@ -8,6 +8,18 @@
 
 namespace zantor::workbook {
 
+// Every shared string in one text, each found by where it ends: millions of short ones cost four bytes
+// each beside their text, not a string object apiece.
+struct SharedStringTable {
+    std::string text;
+    std::vector<std::uint32_t> ends;
+    std::size_t size() const { return ends.size(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::uint32_t start = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(text).substr(start, ends[i] - start);
+    }
+};
+
 // An Office Open XML workbook (.xlsx, .xlsm): the sheet list of the main part, its relationships
 // (relative or absolute targets), shared and inline strings, numbers (dates by their cell's number
 // format), booleans, errors and formula results. The sheet and its shared strings are streamed.
@@ -28,7 +40,7 @@ private:
         std::string relationshipId;
     };
     std::map<std::string, Relationship> ReadRelationships(const std::string& sourcePart) const;
-    const std::vector<std::string>& SharedStrings();
+    const SharedStringTable& SharedStrings();
     // The shape of each cell format (the cells' s attribute) by its number format.
     const std::vector<NumberShape>& StyleShapes();
 
@@ -36,7 +48,7 @@ private:
     std::string workbookPart_;
     std::map<std::string, Relationship> workbookLinks_;
     std::vector<Sheet> sheets_;
-    std::optional<std::vector<std::string>> sharedStrings_;
+    std::optional<SharedStringTable> sharedStrings_;
     std::optional<std::vector<NumberShape>> styleShapes_;
     bool date1904_ = false;
 };
