@@ -93,7 +93,7 @@ bool EmcyWordForm::Save() {
         for (std::size_t i : SaveOrder(keys))
             entries.push_back({list, page.words[i]});
     }
-    const ProjectLock lock = HoldProject();
+    const SaveHold hold = HoldProject();
     canopen::WriteEmcyWordFile(FilePath(), entries);
     return true;
 }

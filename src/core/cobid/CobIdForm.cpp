@@ -72,6 +72,7 @@ void CobIdForm::FormShow() {
 }
 
 void CobIdForm::LoadTables() {
+    changes_.Read(workspace_.Files().cobid());
     xml::ReadMessages messages;
     messages.notFound.clear();
     // Per table, the rows (from 1) beyond the grid that hold something.
@@ -135,6 +136,7 @@ std::optional<CobIdForm::CheckError> CobIdForm::ValidateTables() const {
 
 void CobIdForm::SaveTables() const {
     const ProjectLock lock(workspace_.ProjectFolder());
+    changes_.CheckBeforeWrite();
     WriteFileAtomic(workspace_.Files().cobid(), SerializeCobIdTables(tables_[0], tables_[1]));
 }
 
@@ -146,7 +148,9 @@ CobIdForm::OkResult CobIdForm::Ok() {
         prompter_.Error(result.refused->message);
         return result;
     }
+    if (!changes_.MayOverwrite(prompter_)) return result;
     result.accepted = RunReported(prompter_, [this] { SaveTables(); });
+    if (result.accepted) changes_.Written();
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cobid/CobIdFile.h"
 #include "grid/Table.h"
+#include "workspace/FileStamp.h"
 
 #include <array>
 #include <cstddef>
@@ -69,6 +70,7 @@ public:
     void SaveTables() const;
 
     // "OK": refused with a message while no project is open; then the check (its message on refusal),
+    // then, when another program changed the file since it was read, a question ("No" keeps the file),
     // then the save (its failure reported).
     OkResult Ok();
     // "Compile All CobID": row numbers into both COB-ID columns of the tab in front, after a Yes.
@@ -129,6 +131,7 @@ private:
     std::array<grid::Table, kTableCount> tables_;
     bool modifyReadOnly_ = false;
     bool compileVisible_ = false;
+    ChangeGuard changes_;
 };
 
 } // namespace zantor
