@@ -92,18 +92,46 @@ PdoForm::Written PdoForm::EntriesInFileOrder() const {
 
 canopen::PdoNumbers PdoForm::NewNumbers(const canopen::PdoSides& before, const Written& written) const {
     using namespace canopen;
-    // The grid was filled from this very file, its n-th PDO of a direction into row n - 1, so each row
-    // is its PDO, whatever is typed over it. A file another program wrote since leaves only the cobids
-    // to tell its PDOs by.
+    // A file another program wrote since the load is not what the rows were filled from: only the
+    // cobids tell its PDOs apart then.
     if (!FileAsRead()) return PdoNumbersByCobid(before, PdosBySide(written.entries));
+    // The grid was filled from this file, its n-th PDO of a direction into row n - 1, and an import
+    // fills the rows in the same way. A PDO is the row still holding its cobid; else the row another
+    // cobid of it moved to (a sheet in another order); else its own row, whatever was typed over it.
     PdoNumbers numbers;
     for (std::size_t d = 0; d < kDirectionCount; ++d) {
         const std::size_t side = StoredSide(d);
         const std::vector<std::size_t>& rows = written.rows[d];
-        for (std::size_t n = 1; n <= before[side].size(); ++n) {
-            const auto place = std::find(rows.begin(), rows.end(), n - 1);
-            numbers[side].push_back(place == rows.end() ? 0 : int(place - rows.begin()) + 1);
+        auto valueOf = [](const std::string& cobid) { return IntegerText::Parse(cobid); };
+        std::vector<std::optional<std::int32_t>> rowValue(rows.size());
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            rowValue[k] = valueOf(table(d).Row(rows[k])[0]);
+        auto placeOfRow = [&](std::size_t row) -> std::optional<std::size_t> {
+            const auto at = std::find(rows.begin(), rows.end(), row);
+            return at == rows.end() ? std::nullopt : std::optional<std::size_t>(at - rows.begin());
+        };
+        const std::size_t count = before[side].size();
+        std::vector<std::optional<std::size_t>> place(count);
+        std::vector<bool> claimed(rows.size(), false);
+        auto claim = [&](std::size_t n, std::size_t k) {
+            place[n] = k;
+            claimed[k] = true;
+        };
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::optional<std::size_t> k = placeOfRow(n);
+            if (k && rowValue[*k] && rowValue[*k] == valueOf(before[side][n])) claim(n, *k);
         }
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::optional<std::int32_t> value = valueOf(before[side][n]);
+            for (std::size_t k = 0; !place[n] && value && k < rows.size(); ++k)
+                if (!claimed[k] && rowValue[k] == value) claim(n, k);
+        }
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::optional<std::size_t> k = placeOfRow(n);
+            if (!place[n] && k && !claimed[*k]) claim(n, *k);
+        }
+        for (std::size_t n = 0; n < count; ++n)
+            numbers[side].push_back(place[n] ? int(*place[n]) + 1 : 0);
     }
     return numbers;
 }

@@ -36,9 +36,10 @@ public:
     // "OK": writes every entry of both grids, each direction in ascending cobid order. Throws AppError,
     // naming the row, for a cobid that is empty or no integer, and when the file cannot be written;
     // nothing is written then. sdopdo.xml names PDOs by their place in this file, so when the save
-    // moves a PDO, its stored entries are renumbered in the same write. A PDO is the grid row that holds
-    // it, whatever is typed over its cells, so a corrected cobid keeps its entries; entries of a PDO
-    // whose row was emptied are named first, and "No" writes nothing.
+    // moves a PDO, its stored entries are renumbered in the same write. A PDO is the grid row that still
+    // holds its cobid, else the row its cobid moved to, else its own row whatever is typed over it (an
+    // import fills the rows in record order), so twin cobids and a corrected cobid keep their entries;
+    // entries of a PDO whose row was emptied are named first, and "No" writes nothing.
     bool Save() override;
 
     void TakeRecord(const workbook::Record& record) override;

@@ -1,5 +1,7 @@
 #include "cobid/CobIdForm.h"
 
+#include "cobid/CanopenRole.h"
+
 #include "cobid/CobIdCheck.h"
 #include "grid/Csv.h"
 #include "grid/XmlRows.h"
@@ -193,6 +195,15 @@ std::string CobIdForm::RangeText() const {
     std::snprintf(text, sizeof text, "0x%0*X to 0x%0*X", digits, 0u, digits,
                   unsigned(Traits(type.value_or(NetworkType::Can20A)).highestId));
     return text;
+}
+
+std::string CobIdForm::CellToolTip(std::size_t t, std::size_t row, std::size_t column) const {
+    if (t >= kTableCount || workspace_.Network() != NetworkType::Can20A) return {};
+    if (column != GridColumn(Column::Original) && column != GridColumn(Column::Modified)) return {};
+    const std::optional<std::uint32_t> id = ParseCobId(tables_[t].Cell(row, column), NetworkType::Can20A);
+    if (!id) return {};
+    const std::optional<CanopenRole> role = CanopenRoleOf(*id);
+    return role ? "CANopen: " + role->name : std::string();
 }
 
 std::string CobIdForm::ExportCsv(std::size_t t) const {

@@ -78,6 +78,10 @@ public:
     // "Cancel All CobID": empties both COB-ID columns of the tab in front, after a Yes.
     void CancelAll();
 
+    // The tooltip of a grid cell (grid column, the number column 0): under CAN 2.0A, the CANopen role of
+    // the identifier an "Original CobID" or "Modify CobID" cell holds; empty otherwise.
+    std::string CellToolTip(std::size_t t, std::size_t row, std::size_t column) const;
+
     // The table as comma-separated text: a header line, then every row holding anything, in order.
     std::string ExportCsv(std::size_t t) const;
     // Replaces the table by the rows of such text, put in order from the first row: original, modified

@@ -1,8 +1,8 @@
 #include "workbook/CsvSheet.h"
 
-#include "workbook/SheetBuilder.h"
 #include "grid/Csv.h"
 #include "platform/AppError.h"
+#include "workbook/SheetBuilder.h"
 
 #include <algorithm>
 #include <fstream>
@@ -13,7 +13,8 @@ namespace zantor::workbook {
 Worksheet CsvSheet(std::string_view text, const std::filesystem::path& file, std::string sheetName) {
     std::vector<grid::CsvRecord> lines;
     try {
-        lines = grid::ParseCsv(text);
+        // Spreadsheet programs write ";" where the decimal mark is the comma.
+        lines = grid::ParseCsv(text, grid::CsvSeparator(text));
     } catch (const AppError& e) {
         Fail(file, e.what());
     }
