@@ -40,10 +40,16 @@ int Check(const std::string& project, bool json) {
     for (const Finding& f : report.findings) {
         const bool error = f.kind == Finding::Kind::Error;
         (error ? errors : warnings)++;
-        if (json)
-            findings.push_back({{"kind", error ? "error" : "warning"}, {"text", f.text}});
-        else
+        if (json) {
+            // Each identifier the finding names, with its CANopen role or null.
+            Json roles = Json::array();
+            for (const NamedCobId& id : f.roles)
+                roles.push_back(
+                    {{"cobid", id.id}, {"name", id.role.empty() ? Json(nullptr) : Json(id.role)}});
+            findings.push_back({{"kind", error ? "error" : "warning"}, {"text", f.text}, {"role", roles}});
+        } else {
             std::cout << (error ? "error: " : "warning: ") << Indented(f.text) << "\n";
+        }
     }
     const int code = errors > 0 ? kFailed : warnings > 0 ? kDiffers : kDone;
     if (json) {

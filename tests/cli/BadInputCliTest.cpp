@@ -75,13 +75,14 @@ std::map<std::string, std::string> Outside(std::map<std::string, std::string> fi
     return files;
 }
 
-// A workbook with sheet "sdo" holding a title row and the given number of SDO records.
+// A workbook with sheet "sdo" holding a title row and the given number of SDO records, each with an
+// index and subindex of its own within CANopen's ranges.
 void WriteSdoWorkbook(const fs::path& path, std::size_t records) {
     std::string sheet = "<worksheet><sheetData>";
     for (std::size_t r = 0; r < records; ++r)
-        sheet +=
-            "<row><c><v>" + std::to_string(r % 2) + "</v></c><c><v>" + std::to_string(r) +
-            "</v></c><c><v>1</v></c><c><v>5</v></c><c><v>24576</v></c><c><v>0</v></c><c><v>2</v></c></row>";
+        sheet += "<row><c><v>" + std::to_string(r % 2) + "</v></c><c><v>" + std::to_string(r >> 8) +
+                 "</v></c><c><v>" + std::to_string(r & 0xFF) +
+                 "</v></c><c><v>5</v></c><c><v>24576</v></c><c><v>0</v></c><c><v>2</v></c></row>";
     sheet += "</sheetData></worksheet>";
     std::string titles;
     for (const char* title :

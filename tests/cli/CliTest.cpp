@@ -371,16 +371,18 @@ TEST(Cli, ImportingPdosKeepsEveryStoredEntryWithItsPdoOrChangesNothing) {
                   "<sdopdo>" + stored("0x2000", "2") + stored("0x2001", "130") + "</sdopdo>");
     }
     {
-        // A PDO the sheet does not hold takes its stored entry with it: the command line cannot ask.
+        // A PDO beyond the sheet's records of its side takes its stored entry with it: the command line
+        // cannot ask. (The sheet holds three PDOs on side Can0; a record in a PDO's place is that PDO.)
         TempDir dir;
         MakeProject(dir);
-        const std::string pdos = "<rpdodef>" + pdo("0x300", "0") + "</rpdodef>";
-        const std::string entries = "<sdopdo>" + stored("0x2000", "1") + "</sdopdo>";
+        const std::string pdos = "<rpdodef>" + pdo("0x300", "0") + pdo("0x301", "0") + pdo("0x302", "0") +
+                                 pdo("0x303", "0") + "</rpdodef>";
+        const std::string entries = "<sdopdo>" + stored("0x2000", "4") + "</sdopdo>";
         WriteText(dir / "P/rpdodef.xml", pdos);
         WriteText(dir / "P/sdopdo.xml", entries);
         RunResult r = RunCli(dir, "table import --project P --table rpdodef '" + workbook + "'");
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.err.find("row 1 (index 0x2000, subindex 0, PDO 0x300 on page \"Can0\")"),
+        EXPECT_NE(r.err.find("row 1 (index 0x2000, subindex 0, PDO 0x303 on page \"Can0\")"),
                   std::string::npos)
             << r.err;
         EXPECT_EQ(ReadText(dir / "P/rpdodef.xml"), pdos);

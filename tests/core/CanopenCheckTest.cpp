@@ -115,6 +115,41 @@ TEST(CanopenCheck, NamesWhatTheGatewayCouldNotUse) {
          {{W,
            "sdo.xml (SDO from CAN 0 request to CAN 1): IndexA '0x2000', SubindexA '1' is given in rows 1 and "
            "3 (equal as numbers)."}}},
+        {"object dictionary indexes beyond 16 bits and subindexes beyond 8, in every table that names one",
+         "sdo",
+         {{"sdo.xml", "<sdo>" + Sdo("0", "0xFFFF", "0xFF", "5") + Sdo("0", "0x10001", "1", "5") +
+                          Sdo("1", "1", "0x100", "5") + Sdo("1", "-1", "0", "5") +
+                          "<row conf=\"1\" IndexA=\"2\" SubindexA=\"0\" devIDB=\"9\" IndexB=\"65536\" "
+                          "SubindexB=\"256\" nbyteB=\"1\"/></sdo>"}},
+         0,
+         {{E,
+           "sdo.xml row 2 (SDO from CAN 0 request to CAN 1): IndexA '0x10001' is no index: CANopen indexes "
+           "run from 0x0000 to 0xFFFF."},
+          {E, "sdo.xml row 3 (SDO from CAN 1 request to CAN 0): SubindexA '0x100' is no subindex: CANopen "
+              "subindexes run from 0x00 to 0xFF."},
+          {E, "sdo.xml row 4 (SDO from CAN 1 request to CAN 0): IndexA '-1' is no index: CANopen indexes run "
+              "from 0x0000 to 0xFFFF."},
+          {E, "sdo.xml row 5 (SDO from CAN 1 request to CAN 0): IndexB '65536' is no index: CANopen indexes "
+              "run from 0x0000 to 0xFFFF."},
+          {E, "sdo.xml row 5 (SDO from CAN 1 request to CAN 0): SubindexB '256' is no subindex: CANopen "
+              "subindexes run from 0x00 to 0xFF."}}},
+        {"a stored entry's index beyond 16 bits",
+         "sdopdo",
+         {{"rpdodef.xml", kTwoPdos},
+          {"sdopdo.xml", "<sdopdo>" + Stored("0x12000", "0x1FF", "1") + "</sdopdo>"}},
+         0,
+         {{E,
+           "sdopdo.xml row 1 (page \"Can0\"): index '0x12000' is no index: CANopen indexes run from 0x0000 "
+           "to 0xFFFF."},
+          {E,
+           "sdopdo.xml row 1 (page \"Can0\"): subindex '0x1FF' is no subindex: CANopen subindexes run from "
+           "0x00 to 0xFF."}}},
+        {"an EMCY word's index beyond 16 bits",
+         "emcyword",
+         {{"emcyword.xml", "<emcyword>" + Word("0x20000", "0", "0", "5") + "</emcyword>"}},
+         0,
+         {{E, "emcyword.xml row 1 (Can0): index_addrm '0x20000' is no index: CANopen indexes run from 0x0000 "
+              "to 0xFFFF."}}},
         {"PDO cobids beyond CAN 2.0A",
          "rpdodef",
          {{"rpdodef.xml",

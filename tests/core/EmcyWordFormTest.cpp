@@ -236,11 +236,10 @@ TEST(EmcyWordForm, SelectingANodeShowsItAndModifyStoresTheBit) {
     page.fields[Form::EmcyByte1] = "typed";
     page.fields[Form::EmcyByte2] = "before";
 
-    // A bit of a new word: its poscomp is empty, which is reported; the Emcy byte fields stay.
+    // A bit of a new word was never defined: its fields show empty, with no message.
     f.form.SelectNode(1, 17 + 3);
-    EXPECT_EQ(f.prompter.errors, std::vector<std::string>{"'' is not a valid integer value"});
-    EXPECT_EQ(page.fields,
-              (std::array<std::string, Form::FieldCount>{"0x2001", "2", "6", "", "", "typed", "before"}));
+    EXPECT_TRUE(f.prompter.errors.empty());
+    EXPECT_EQ(page.fields, (std::array<std::string, Form::FieldCount>{"0x2001", "2", "6", "", "", "", ""}));
     EXPECT_EQ(f.form.wordGroupCaption, "Word n°1 Emcy Define ");
     EXPECT_EQ(f.form.bitGroupCaption, "Mask BIT n°2 Define");
 
@@ -274,7 +273,34 @@ TEST(EmcyWordForm, SelectingANodeShowsItAndModifyStoresTheBit) {
     // Both pages share the captions; an empty selection changes nothing.
     f.form.SelectNode(0, std::nullopt);
     EXPECT_EQ(f.form.wordGroupCaption, "Word n°1 Emcy Define ");
-    EXPECT_EQ(f.prompter.errors.size(), 2u);
+    EXPECT_EQ(f.prompter.errors.size(), 1u);
+}
+
+TEST(EmcyWordForm, ABitNeverDefinedShowsNoOtherBitsBytesAndModifyKeepsItsOwn) {
+    Fixture f;
+    ASSERT_TRUE(f.Add(0, "0x2000", "1", "5"));
+    Form::Page& page = f.form.page(0);
+    page.words[0].bits[2] = {"0xFF", "3", "18"};
+    page.words[0].bits[4] = {"1", "2", "x"};
+    f.form.SelectNode(0, 1 + 2);
+    ASSERT_EQ(page.fields[Form::EmcyByte1], "1");
+    ASSERT_EQ(page.fields[Form::EmcyByte2], "2");
+
+    // Bit 3, never defined: empty fields, no message; Modify with its mask bytes stores no position.
+    f.form.SelectNode(0, 1 + 3);
+    EXPECT_EQ(page.fields, (std::array<std::string, Form::FieldCount>{"0x2000", "1", "5", "", "", "", ""}));
+    page.fields[Form::MaskByte1] = "0x0F";
+    f.form.Modify(0);
+    EXPECT_EQ(page.words[0].bits[3], (ClEbm{"0x0F", "", ""}));
+    EXPECT_EQ(page.words[0].bits[2], (ClEbm{"0xFF", "3", "18"}));
+    EXPECT_TRUE(f.prompter.errors.empty());
+
+    // A poscomp from a file that is no integer is reported, and shows no other bit's bytes either.
+    f.form.SelectNode(0, 1 + 2);
+    f.form.SelectNode(0, 1 + 4);
+    EXPECT_EQ(f.prompter.errors, std::vector<std::string>{"'x' is not a valid integer value"});
+    EXPECT_EQ(page.fields[Form::EmcyByte1], "");
+    EXPECT_EQ(page.fields[Form::EmcyByte2], "");
 }
 
 TEST(EmcyWordForm, DeleteAndModifyNeedTheirKindOfNode) {
@@ -282,7 +308,7 @@ TEST(EmcyWordForm, DeleteAndModifyNeedTheirKindOfNode) {
     ASSERT_TRUE(f.Add(0, "1", "0", "5"));
     EXPECT_FALSE(f.form.Delete(0)); // nothing selected
     f.form.Modify(0);
-    f.form.SelectNode(0, 5); // reports the new word's empty poscomp
+    f.form.SelectNode(0, 5);
     f.prompter.all.clear();
     EXPECT_FALSE(f.form.Delete(0)); // a bit node
     EXPECT_EQ(f.Devids(0), std::vector<std::string>{"1/0/5"});

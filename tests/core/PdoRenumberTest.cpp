@@ -3,6 +3,7 @@
 
 #include "canopen/PdoForm.h"
 #include "canopen/StoredPdoForm.h"
+#include "canopen/TableTransfer.h"
 
 #include "EditorFixture.h"
 
@@ -105,6 +106,99 @@ TEST(PdoRenumber, TheEntriesOfARemovedPdoAreNamedBeforeAnythingIsWritten) {
         EXPECT_EQ(p.Attached(), (std::map<std::string, std::vector<std::string>>{{"0x182", {"0x2001"}},
                                                                                  {"0x201", {"0x3000"}}}));
     }
+}
+
+// Two PDOs of one direction under one cobid, told apart by id_dev_orig, each with its stored entry.
+struct TwinPdos : test::EditorFixture<PdoForm> {
+    static std::string Twin(const std::string& cobid, const std::string& device) {
+        return "<row cobid=\"" + cobid + "\" id_dev_orig=\"" + device +
+               "\" en_bypass=\"0\" posind=\"0\" n_tpdo=\"0\"/>";
+    }
+    TwinPdos() {
+        WriteText(file(), "<rpdodef>" + Twin("0x181", "1") + Twin("0x181", "2") + "</rpdodef>");
+        WriteText(File("sdopdo.xml"),
+                  "<sdopdo>" + Stored("0x2000", "1") + Stored("0x2001", "2") + "</sdopdo>");
+        WriteText(File("sdo.xml"), "<sdo/>");
+        form.Load();
+    }
+    // The id_dev_orig of the PDO each stored entry names, by the entry's index, as the files stand.
+    std::map<std::string, std::string> DeviceOfEntry() const {
+        const auto pdos = canopen::ReadPdoFile(file());
+        const auto stored = canopen::ReadStoredPdoFile(File("sdopdo.xml"));
+        std::map<std::string, std::string> device;
+        for (const canopen::StoredEntry& e : stored.rows) {
+            int n = 0;
+            for (const canopen::PdoEntry& pdo : pdos.rows)
+                if (canopen::StoredSide(pdo.direction) == e.side && ++n == e.pdo)
+                    device[e.index] = pdo.fields[canopen::PdoEntry::IdDevOrig];
+        }
+        return device;
+    }
+};
+
+const std::map<std::string, std::string> kTwinsAsWritten = {{"0x2000", "1"}, {"0x2001", "2"}};
+
+TEST(PdoRenumber, PdosOfOneCobidKeepTheirStoredEntriesThroughEverySave) {
+    TwinPdos p;
+    ASSERT_EQ(p.DeviceOfEntry(), kTwinsAsWritten);
+    // Each save writes the two in the other order; each entry goes with its PDO, save after save.
+    for (int save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(p.form.Ok());
+        EXPECT_EQ(p.DeviceOfEntry(), kTwinsAsWritten);
+        p.form.Load();
+    }
+    EXPECT_TRUE(p.prompter.confirmations.empty());
+}
+
+TEST(PdoRenumber, ImportingTheTablesOwnExportKeepsEveryStoredEntryWithItsPdo) {
+    TwinPdos p;
+    p.form.Export();
+    const std::filesystem::path csv = canopen::ExportFile(p.dir.path(), PdoForm::kTableName);
+    const canopen::ImportReport report =
+        canopen::WorksheetImport(csv, PdoForm::kTableName, p.form, {.savedAtOnce = true});
+    ASSERT_TRUE(report.Complete());
+    ASSERT_TRUE(p.form.Save());
+    EXPECT_EQ(p.DeviceOfEntry(), kTwinsAsWritten);
+    EXPECT_TRUE(p.prompter.confirmations.empty());
+}
+
+TEST(PdoRenumber, ACobidCorrectedInPlaceKeepsItsStoredEntries) {
+    {
+        // In the grid: 0x181 retyped as 0x185 in its row, which now sorts after 0x182.
+        Project p;
+        ASSERT_TRUE(p.form.table(1).SetCell(0, 1, "0x185"));
+        ASSERT_TRUE(p.form.Ok());
+        EXPECT_TRUE(p.prompter.confirmations.empty());
+        EXPECT_EQ(p.Attached(), (std::map<std::string, std::vector<std::string>>{
+                                    {"0x185", {"0x2000"}}, {"0x182", {"0x2001"}}, {"0x201", {"0x3000"}}}));
+    }
+    {
+        // In a sheet: the same record position of the export, its cobid changed.
+        Project p;
+        p.form.Export();
+        const std::filesystem::path csv = canopen::ExportFile(p.dir.path(), PdoForm::kTableName);
+        std::string text = ReadText(csv);
+        text.replace(text.find("0x181"), 5, "0x185");
+        WriteText(csv, text);
+        ASSERT_TRUE(
+            canopen::WorksheetImport(csv, PdoForm::kTableName, p.form, {.savedAtOnce = true}).Complete());
+        ASSERT_TRUE(p.form.Save());
+        EXPECT_TRUE(p.prompter.confirmations.empty());
+        EXPECT_EQ(p.Attached(), (std::map<std::string, std::vector<std::string>>{
+                                    {"0x185", {"0x2000"}}, {"0x182", {"0x2001"}}, {"0x201", {"0x3000"}}}));
+    }
+}
+
+TEST(PdoRenumber, AFileChangedSinceTheLoadIsMatchedByCobid) {
+    // Another program put 0x180 before the PDOs; the rows shown are no longer the file's places.
+    Project p;
+    WriteText(p.file(), "<rpdodef>" + Pdo("0x201", "2") + Pdo("0x180", "0") + Pdo("0x181", "0") +
+                            Pdo("0x182", "0") + "</rpdodef>");
+    WriteText(p.File("sdopdo.xml"), "<sdopdo>" + Stored("0x2000", "2") + Stored("0x2001", "3") +
+                                        Stored("0x3000", "129") + "</sdopdo>");
+    ASSERT_TRUE(p.form.Ok()); // Yes to the change
+    EXPECT_EQ(p.Attached(), kAsWritten);
 }
 
 TEST(PdoRenumber, AStoredTableThatCannotBeReadWholeIsLeftAsItIsAndTheUserDecides) {

@@ -80,10 +80,7 @@ TEST(ProjectCheck, CleanMeansBothImagesBuild) {
          test::PargenText({"5", "5", "0", "0", "0", "0"}),
          "<CanCanCobID><Can0_to_Can1>" + row + "</Can0_to_Can1><Can1_to_Can0/></CanCanCobID>",
          {}},
-        {"a new project without tables: a warning",
-         test::PargenText({"5", "5", "0", "0", "0", "0"}),
-         "",
-         {}},
+        {"a new project without tables: a warning", test::PargenText({"5", "5", "0", "0", "0", "0"}), "", {}},
         {"a row without Mod_CobID after a bad one",
          test::PargenText({"5", "5", "0", "0", "0", "0"}),
          "<CanCanCobID><Can0_to_Can1>" + row +
@@ -148,7 +145,11 @@ TEST(ProjectCheck, WarnsOfWhatTheBuildSilentlyDoes) {
          {{"0x10", "0x11", ""}, {"16", "", ""}},
          {"Table Can0 to Can1: the original CobID 0x00000010 is in N° 0 and 1; the image lists them all, one "
           "after the other."}},
-        {"different originals, the same replacement", 0, {{"1", "3", ""}, {"2", "3", ""}}, {}},
+        {"different originals, the same replacement",
+         0,
+         {{"1", "3", ""}, {"2", "3", ""}},
+         {"Table Can0 to Can1: 0x001 in N° 0 and 0x002 in N° 1 are both translated to 0x003: on Can1 their "
+          "frames cannot be told apart."}},
     };
     DirectionTable full(2002);
     for (std::size_t n = 0; n < full.size(); ++n)

@@ -363,10 +363,11 @@ private slots:
             QCOMPARE(wordGroupA->title(), QString::fromUtf8("Word n°0 Emcy Define "));
             QCOMPARE(bitGroupB->title(), QString::fromUtf8("Mask BIT n°2 Define"));
 
-            // A bit with an empty poscomp is reported and leaves the Emcy byte fields.
+            // A bit never defined shows empty Emcy byte fields, not the previous bit's, with no message.
             tree->setCurrentItem(tree->topLevelItem(1)->child(0));
-            QCOMPARE(s.prompter.errors, std::vector<std::string>{"'' is not a valid integer value"});
-            QCOMPARE(s.edit("EposcompB")->text(), QString("2"));
+            QVERIFY(s.prompter.errors.empty());
+            QCOMPARE(s.edit("EposcompB")->text(), QString());
+            QCOMPARE(s.edit("EposcompB2")->text(), QString());
             s.button("bitbtn2")->click();
         });
         QCOMPARE(shown, int(QDialog::Rejected));
@@ -394,8 +395,7 @@ private slots:
             s.button("newA")->click();
             QCOMPARE(tree->topLevelItem(2)->text(0), QString("W3"));
 
-            tree->setCurrentItem(
-                tree->topLevelItem(0)->child(3)); // bit 3; reports the new word's empty poscomp
+            tree->setCurrentItem(tree->topLevelItem(0)->child(3)); // bit 3 of a new word: nothing to show
             s.type("Eb0A", "0xFF");
             s.type("EposcompA", "1");
             s.type("EposcompA2", "20");
@@ -405,7 +405,7 @@ private slots:
             s.button("bitbtn1")->click();
         });
         QCOMPARE(shown, int(QDialog::Accepted));
-        QCOMPARE(s.prompter.errors, std::vector<std::string>{"'' is not a valid integer value"});
+        QVERIFY(s.prompter.errors.empty());
         QCOMPARE(s.form.page(0).words[0].bits[3], (ClEbm{"0xFF", "", "36"}));
         const std::string written = test::ReadText(s.workspace.Files().emcyword());
         QVERIFY(written.find("devid=\"1\" bit0_b0") != std::string::npos);

@@ -11,8 +11,11 @@ bool EditorBase::Ok() {
     if (!RunReported(prompter_, [this] { workspace_.RequireProject(); })) return false;
     if (const std::string question = UnreadQuestion(); !question.empty() && !prompter_.Confirm(question))
         return false;
+    if (!changes_.MayOverwrite(prompter_)) return false;
     bool saved = false;
-    return RunReported(prompter_, [&] { saved = Save(); }) && saved;
+    if (!RunReported(prompter_, [&] { saved = Save(); }) || !saved) return false;
+    changes_.Written();
+    return true;
 }
 
 std::string EditorBase::UnreadQuestion() const {
@@ -40,8 +43,8 @@ std::filesystem::path EditorBase::ProjectFile(const char* name) const {
     return workspace_.Files().file(name);
 }
 
-ProjectLock EditorBase::HoldProject() const {
-    return ProjectLock(workspace_.ProjectFolder());
+EditorBase::SaveHold EditorBase::HoldProject() const {
+    return SaveHold(workspace_.ProjectFolder(), changes_);
 }
 
 void EditorBase::Export() {

@@ -4,6 +4,7 @@
 #include "canopen/TableTransfer.h"
 #include "grid/Csv.h"
 #include "platform/ProjectLock.h"
+#include "workspace/FileStamp.h"
 #include "xmlfile/XmlFile.h"
 
 #include <cstddef>
@@ -66,8 +67,9 @@ public:
     bool LoadedWhole() const { return !unread_; }
 
     // "OK": Save, its failure reported; true when the window may close. When the last load did not
-    // read every row, asks first, naming the first row not read; "No" writes nothing. Without an open
-    // project it says so and writes nothing.
+    // read every row, asks first, naming the first row not read; when another program changed the file
+    // since it was read, asks too; "No" writes nothing. Without an open project it says so and writes
+    // nothing.
     bool Ok();
     // The question "OK" asks; empty when the last load read everything.
     std::string UnreadQuestion() const;
@@ -89,10 +91,26 @@ protected:
 
     // A file of the open project.
     std::filesystem::path ProjectFile(const char* name) const;
-    // Held by a save while it writes, so that another writer of the project waits its turn.
-    ProjectLock HoldProject() const;
-    // Every load starts here: what the last one left unread is forgotten.
-    void BeginLoad() { unread_.reset(); }
+    // Held by a save while it writes, so that another writer of the project waits its turn. Taking it
+    // throws AppError when the file changed again after "OK" asked about it.
+    class SaveHold {
+    public:
+        SaveHold(const std::filesystem::path& folder, const ChangeGuard& guard) : lock_(folder) {
+            guard.CheckBeforeWrite();
+        }
+
+    private:
+        ProjectLock lock_;
+    };
+    SaveHold HoldProject() const;
+    // Every load starts here: what the last one left unread is forgotten, and the file as it stands is
+    // what the editor shows.
+    void BeginLoad() {
+        unread_.reset();
+        changes_.Read(FilePath());
+    }
+    // True when the file is what the last load read (or the editor never loaded it).
+    bool FileAsRead() const { return changes_.Unchanged(); }
     // Tells the user how a file read ended (nothing, the not-found or the reading-error message) and
     // remembers the first file of the load that was not read whole.
     void ShowRead(const FileRead& read, const xml::ReadMessages& messages);
@@ -110,6 +128,7 @@ private:
         std::size_t row;
     };
     std::optional<Unread> unread_;
+    ChangeGuard changes_;
     const char* tableName_;
     const char* fileName_;
 };

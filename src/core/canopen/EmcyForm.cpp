@@ -50,7 +50,7 @@ bool EmcyForm::Save() {
         for (std::size_t i : SaveOrder(keys))
             entries.push_back({list, listed[i]});
     }
-    const ProjectLock lock = HoldProject();
+    const SaveHold hold = HoldProject();
     canopen::WriteEmcyFile(FilePath(), entries);
     return true;
 }

@@ -93,7 +93,7 @@ bool EmcyWordForm::Save() {
         for (std::size_t i : SaveOrder(keys))
             entries.push_back({list, page.words[i]});
     }
-    const ProjectLock lock = HoldProject();
+    const SaveHold hold = HoldProject();
     canopen::WriteEmcyWordFile(FilePath(), entries);
     return true;
 }
@@ -209,6 +209,11 @@ void EmcyWordForm::ShowSelection(std::size_t node, std::size_t list) {
     const ClEbm& bit = word.bits[k - 1];
     page.fields[MaskByte1] = bit.b0;
     page.fields[MaskByte2] = bit.b1;
+    // Fields left as they were would show another bit's bytes, and Modify would store them here.
+    page.fields[EmcyByte1].clear();
+    page.fields[EmcyByte2].clear();
+    // A bit never defined has no position to show.
+    if (bit.poscomp.empty()) return;
     RunReported(prompter_, [&] {
         auto [e1, e2] = UnpackPoscomp(bit.poscomp);
         page.fields[EmcyByte1] = std::move(e1);
@@ -262,6 +267,11 @@ void EmcyWordForm::ModifySelected(std::size_t node, std::size_t list) {
     ClEbm& bit = word.bits[k - 1];
     bit.b0 = page.fields[MaskByte1];
     bit.b1 = page.fields[MaskByte2];
+    // Both Emcy byte fields empty leave the position undefined, as a bit never defined has it.
+    if (page.fields[EmcyByte1].empty() && page.fields[EmcyByte2].empty()) {
+        bit.poscomp.clear();
+        return;
+    }
     RunReported(prompter_,
                 [&] { bit.poscomp = PackPoscomp(page.fields[EmcyByte1], page.fields[EmcyByte2]); });
 }

@@ -97,8 +97,8 @@ public:
 
     // The selected node of a tree changed; a node shows itself, an empty selection changes nothing.
     void SelectNode(std::size_t list, std::optional<std::size_t> node);
-    // The captions and the page's fields show a node; a poscomp that is no integer is reported and
-    // leaves the Emcy byte fields as they were.
+    // The captions and the page's fields show a node. A bit never defined (empty poscomp) shows empty
+    // Emcy byte fields; a poscomp that is no integer is reported and shows them empty too.
     void ShowSelection(std::size_t node, std::size_t list);
 
     // Refuses an empty key, or the key of another word of the list, with "Index Not Valid". With a
@@ -107,7 +107,8 @@ public:
                       const std::string& devid, std::optional<std::size_t> position);
     // "New": appends a word with the page's key and empty bits. False when refused.
     bool New(std::size_t list);
-    // "Modify": the selected word's key, or the selected bit's definition, from the page's fields.
+    // "Modify": the selected word's key, or the selected bit's definition, from the page's fields; both
+    // Emcy byte fields empty leave the bit's poscomp empty.
     void Modify(std::size_t list);
     void ModifySelected(std::size_t node, std::size_t list);
     // "Delete": removes the selected word; does nothing unless a word node is selected.

@@ -8,6 +8,8 @@
 #include "text/IntegerText.h"
 #include "workspace/Workspace.h"
 
+#include <algorithm>
+
 namespace zantor {
 
 namespace {
@@ -61,8 +63,8 @@ void PdoForm::Load() {
     ShowRead(file.read, {});
 }
 
-std::vector<canopen::PdoEntry> PdoForm::EntriesInFileOrder() const {
-    std::vector<canopen::PdoEntry> entries;
+PdoForm::Written PdoForm::EntriesInFileOrder() const {
+    Written written;
     for (std::size_t d = 0; d < kDirectionCount; ++d) {
         const std::vector<std::size_t> rows = FilledRows(d);
         std::vector<std::int32_t> cobids;
@@ -79,16 +81,62 @@ std::vector<canopen::PdoEntry> PdoForm::EntriesInFileOrder() const {
         }
         for (std::size_t i : canopen::PdoFileOrder(cobids)) {
             std::span<const std::string> cells = table(d).Row(rows[i]);
-            entries.push_back({.direction = d,
-                               .bypass = FlagSet(cells[kFlag]),
-                               .fields = {cells[0], cells[1], cells[3], cells[4]}});
+            written.entries.push_back({.direction = d,
+                                       .bypass = FlagSet(cells[kFlag]),
+                                       .fields = {cells[0], cells[1], cells[3], cells[4]}});
+            written.rows[d].push_back(rows[i]);
         }
     }
-    return entries;
+    return written;
 }
 
-std::pair<bool, std::optional<std::string>>
-PdoForm::RenumberStoredEntries(const std::vector<canopen::PdoEntry>& pdos) const {
+canopen::PdoNumbers PdoForm::NewNumbers(const canopen::PdoSides& before, const Written& written) const {
+    using namespace canopen;
+    // A file another program wrote since the load is not what the rows were filled from: only the
+    // cobids tell its PDOs apart then.
+    if (!FileAsRead()) return PdoNumbersByCobid(before, PdosBySide(written.entries));
+    // The grid was filled from this file, its n-th PDO of a direction into row n - 1, and an import
+    // fills the rows in the same way. A PDO is the row still holding its cobid; else the row another
+    // cobid of it moved to (a sheet in another order); else its own row, whatever was typed over it.
+    PdoNumbers numbers;
+    for (std::size_t d = 0; d < kDirectionCount; ++d) {
+        const std::size_t side = StoredSide(d);
+        const std::vector<std::size_t>& rows = written.rows[d];
+        auto valueOf = [](const std::string& cobid) { return IntegerText::Parse(cobid); };
+        std::vector<std::optional<std::int32_t>> rowValue(rows.size());
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            rowValue[k] = valueOf(table(d).Row(rows[k])[0]);
+        auto placeOfRow = [&](std::size_t row) -> std::optional<std::size_t> {
+            const auto at = std::find(rows.begin(), rows.end(), row);
+            return at == rows.end() ? std::nullopt : std::optional<std::size_t>(at - rows.begin());
+        };
+        const std::size_t count = before[side].size();
+        std::vector<std::optional<std::size_t>> place(count);
+        std::vector<bool> claimed(rows.size(), false);
+        auto claim = [&](std::size_t n, std::size_t k) {
+            place[n] = k;
+            claimed[k] = true;
+        };
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::optional<std::size_t> k = placeOfRow(n);
+            if (k && rowValue[*k] && rowValue[*k] == valueOf(before[side][n])) claim(n, *k);
+        }
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::optional<std::int32_t> value = valueOf(before[side][n]);
+            for (std::size_t k = 0; !place[n] && value && k < rows.size(); ++k)
+                if (!claimed[k] && rowValue[k] == value) claim(n, k);
+        }
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::optional<std::size_t> k = placeOfRow(n);
+            if (!place[n] && k && !claimed[*k]) claim(n, *k);
+        }
+        for (std::size_t n = 0; n < count; ++n)
+            numbers[side].push_back(place[n] ? int(*place[n]) + 1 : 0);
+    }
+    return numbers;
+}
+
+std::pair<bool, std::optional<std::string>> PdoForm::RenumberStoredEntries(const Written& written) const {
     using namespace canopen;
     const std::filesystem::path storedFile = ProjectFile(layout::kSdoPdo);
     const TableRows<StoredEntry> stored = ReadStoredPdoFile(storedFile);
@@ -97,17 +145,16 @@ PdoForm::RenumberStoredEntries(const std::vector<canopen::PdoEntry>& pdos) const
     // Without the old table the entries named no PDO, so there is nothing to keep them with.
     if (before.read.result.outcome == xml::ReadOutcome::NotFound) return {true, std::nullopt};
     const PdoSides oldSides = PdosBySide(before.rows);
-    const PdoSides newSides = PdosBySide(pdos);
+    const PdoNumbers numbers = NewNumbers(oldSides, written);
 
     if (stored.read.Failed()) {
         // What was not read cannot be renumbered, and rewriting the file would lose it; so the file
         // stays, and the user decides when the save moves a PDO.
-        std::vector<StoredEntry> everyPdo;
-        for (std::size_t side = 0; side < kStoredPdoSides; ++side)
-            for (std::size_t n = 1; n <= oldSides[side].size(); ++n)
-                everyPdo.push_back({.side = side, .pdo = int(n)});
-        if (!canopen::RenumberStoredEntries(oldSides, newSides, everyPdo).changed)
-            return {true, std::nullopt};
+        bool moved = false;
+        for (const std::vector<int>& side : numbers)
+            for (std::size_t n = 0; n < side.size(); ++n)
+                moved = moved || side[n] != int(n) + 1;
+        if (!moved) return {true, std::nullopt};
         const bool save = prompter_.Confirm(
             "\"" + storedFile.string() + "\" could not be read whole (row " +
             std::to_string(*stored.read.FirstUnread()) +
@@ -117,7 +164,7 @@ PdoForm::RenumberStoredEntries(const std::vector<canopen::PdoEntry>& pdos) const
             "\" as it is?");
         return {save, std::nullopt};
     }
-    const Renumbered renumbered = canopen::RenumberStoredEntries(oldSides, newSides, stored.rows);
+    const Renumbered renumbered = canopen::RenumberStoredEntries(numbers, stored.rows);
     if (!renumbered.changed) return {true, std::nullopt};
     if (!renumbered.lost.empty()) {
         std::string text = "These stored entries of \"" + storedFile.filename().string() +
@@ -139,11 +186,11 @@ PdoForm::RenumberStoredEntries(const std::vector<canopen::PdoEntry>& pdos) const
 }
 
 bool PdoForm::Save() {
-    const std::vector<canopen::PdoEntry> entries = EntriesInFileOrder();
-    const std::string text = canopen::SerializePdo(entries);
-    const auto [save, stored] = RenumberStoredEntries(entries);
+    const Written written = EntriesInFileOrder();
+    const std::string text = canopen::SerializePdo(written.entries);
+    const auto [save, stored] = RenumberStoredEntries(written);
     if (!save) return false;
-    const ProjectLock lock = HoldProject();
+    const SaveHold hold = HoldProject();
     if (!stored) {
         WriteFileAtomic(FilePath(), text);
         return true;

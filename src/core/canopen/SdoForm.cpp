@@ -79,7 +79,7 @@ bool SdoForm::Save() {
             entries.push_back(std::move(entry));
         }
     }
-    const ProjectLock lock = HoldProject();
+    const SaveHold hold = HoldProject();
     canopen::WriteSdoFile(FilePath(), entries);
     return true;
 }

@@ -58,15 +58,13 @@ PdoSides PdosBySide(const std::vector<PdoEntry>& pdosInFileOrder) {
     return sides;
 }
 
-Renumbered RenumberStoredEntries(const PdoSides& before, const PdoSides& after,
-                                 const std::vector<StoredEntry>& entries) {
+PdoNumbers PdoNumbersByCobid(const PdoSides& before, const PdoSides& after) {
     // A cobid as the PDO's identity: its value where it is a number, so "0x181" and "385" are one PDO.
     auto identity = [](const std::string& cobid) {
         const std::optional<std::int32_t> value = IntegerText::Parse(cobid);
         return value ? "#" + std::to_string(*value) : "$" + cobid;
     };
-    // Per side: the new number of each old one, 0 for a PDO that is gone.
-    std::array<std::vector<int>, kStoredPdoSides> numbers;
+    PdoNumbers numbers;
     for (std::size_t side = 0; side < kStoredPdoSides; ++side) {
         std::map<std::string, std::vector<int>> places; // identity -> new numbers, in order
         for (std::size_t n = 0; n < after[side].size(); ++n)
@@ -79,6 +77,15 @@ Renumbered RenumberStoredEntries(const PdoSides& before, const PdoSides& after,
             numbers[side].push_back(k < found.size() ? found[k] : 0);
         }
     }
+    return numbers;
+}
+
+Renumbered RenumberStoredEntries(const PdoSides& before, const PdoSides& after,
+                                 const std::vector<StoredEntry>& entries) {
+    return RenumberStoredEntries(PdoNumbersByCobid(before, after), entries);
+}
+
+Renumbered RenumberStoredEntries(const PdoNumbers& numbers, const std::vector<StoredEntry>& entries) {
     Renumbered result;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const StoredEntry& entry = entries[i];

@@ -68,6 +68,12 @@ struct Renumbered {
 };
 Renumbered RenumberStoredEntries(const PdoSides& before, const PdoSides& after,
                                  const std::vector<StoredEntry>& entries);
+// The same, for the new number of each PDO given per side: element n - 1 for PDO n, 0 for one that is
+// gone. An entry naming a PDO beyond the list is left out.
+using PdoNumbers = std::array<std::vector<int>, kStoredPdoSides>;
+// The new numbers when PDOs are told apart by their cobids alone, as above.
+PdoNumbers PdoNumbersByCobid(const PdoSides& before, const PdoSides& after);
+Renumbered RenumberStoredEntries(const PdoNumbers& numbers, const std::vector<StoredEntry>& entries);
 
 // The entries in file order; a row naming PDO number 0 stops the read. Never throws.
 TableRows<StoredEntry> ReadStoredPdoFile(const std::filesystem::path& file);

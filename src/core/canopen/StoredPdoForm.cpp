@@ -169,7 +169,7 @@ bool StoredPdoForm::Save() {
         for (std::size_t i : canopen::StoredPdoFileOrder(keys))
             entries.push_back(std::move(sideEntries[i]));
     }
-    const ProjectLock lock = HoldProject();
+    const SaveHold hold = HoldProject();
     canopen::WriteStoredPdoFile(FilePath(), entries);
     return true;
 }

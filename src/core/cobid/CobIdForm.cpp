@@ -1,5 +1,7 @@
 #include "cobid/CobIdForm.h"
 
+#include "cobid/CanopenRole.h"
+
 #include "cobid/CobIdCheck.h"
 #include "grid/Csv.h"
 #include "grid/XmlRows.h"
@@ -73,6 +75,7 @@ void CobIdForm::FormShow() {
 }
 
 void CobIdForm::LoadTables() {
+    changes_.Read(workspace_.Files().cobid());
     xml::ReadMessages messages;
     messages.notFound.clear();
     // Per table, the rows (from 1) beyond the grid that hold something.
@@ -136,6 +139,7 @@ std::optional<CobIdForm::CheckError> CobIdForm::ValidateTables() const {
 
 void CobIdForm::SaveTables() const {
     const ProjectLock lock(workspace_.ProjectFolder());
+    changes_.CheckBeforeWrite();
     WriteFileAtomic(workspace_.Files().cobid(), SerializeCobIdTables(tables_[0], tables_[1]));
 }
 
@@ -147,7 +151,9 @@ CobIdForm::OkResult CobIdForm::Ok() {
         prompter_.Error(result.refused->message);
         return result;
     }
+    if (!changes_.MayOverwrite(prompter_)) return result;
     result.accepted = RunReported(prompter_, [this] { SaveTables(); });
+    if (result.accepted) changes_.Written();
     return result;
 }
 
@@ -190,6 +196,15 @@ std::string CobIdForm::RangeText() const {
     std::snprintf(text, sizeof text, "0x%0*X to 0x%0*X", digits, 0u, digits,
                   unsigned(Traits(type.value_or(NetworkType::Can20A)).highestId));
     return text;
+}
+
+std::string CobIdForm::CellToolTip(std::size_t t, std::size_t row, std::size_t column) const {
+    if (t >= kTableCount || workspace_.Network() != NetworkType::Can20A) return {};
+    if (column != GridColumn(Column::Original) && column != GridColumn(Column::Modified)) return {};
+    const std::optional<std::uint32_t> id = ParseCobId(tables_[t].Cell(row, column), NetworkType::Can20A);
+    if (!id) return {};
+    const std::optional<CanopenRole> role = CanopenRoleOf(*id);
+    return role ? "CANopen: " + role->name : std::string();
 }
 
 std::string CobIdForm::ExportCsv(std::size_t t) const {

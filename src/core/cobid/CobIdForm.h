@@ -2,6 +2,7 @@
 
 #include "cobid/CobIdFile.h"
 #include "grid/Table.h"
+#include "workspace/FileStamp.h"
 
 #include <array>
 #include <cstddef>
@@ -69,12 +70,17 @@ public:
     void SaveTables() const;
 
     // "OK": refused with a message while no project is open; then the check (its message on refusal),
+    // then, when another program changed the file since it was read, a question ("No" keeps the file),
     // then the save (its failure reported).
     OkResult Ok();
     // "Compile All CobID": row numbers into both COB-ID columns of the tab in front, after a Yes.
     void CompileAll();
     // "Cancel All CobID": empties both COB-ID columns of the tab in front, after a Yes.
     void CancelAll();
+
+    // The tooltip of a grid cell (grid column, the number column 0): under CAN 2.0A, the CANopen role of
+    // the identifier an "Original CobID" or "Modify CobID" cell holds; empty otherwise.
+    std::string CellToolTip(std::size_t t, std::size_t row, std::size_t column) const;
 
     // The table as comma-separated text: a header line, then every row holding anything, in order.
     std::string ExportCsv(std::size_t t) const;
@@ -129,6 +135,7 @@ private:
     std::array<grid::Table, kTableCount> tables_;
     bool modifyReadOnly_ = false;
     bool compileVisible_ = false;
+    ChangeGuard changes_;
 };
 
 } // namespace zantor

@@ -31,6 +31,7 @@ using canopen::FileRead;
 
 // CANopen node ids take seven bits, and 0 is no node.
 constexpr std::int32_t kLowestNode = 1, kHighestNode = 127;
+constexpr std::int32_t kHighestIndex = 0xFFFF, kHighestSubindex = 0xFF;
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -143,6 +144,21 @@ private:
             Error(where + field + " '" + text + "' is no node id: node ids run from 1 to 127.");
     }
 
+    // An object dictionary index takes 16 bits, a subindex 8; the SDO table's save orders on the low 16
+    // bits, so a larger index would stand among others it is not.
+    std::optional<std::int32_t> SdoIndex(const std::string& where, const char* field, const std::string& text,
+                                         bool subindex) {
+        const std::optional<std::int32_t> value = Integer(where, field, text);
+        const std::int32_t highest = subindex ? kHighestSubindex : kHighestIndex;
+        if (value && (*value < 0 || *value > highest)) {
+            Error(where + field + " '" + text + "' is no " + (subindex ? "subindex" : "index") +
+                  ": CANopen " +
+                  (subindex ? "subindexes run from 0x00 to 0xFF." : "indexes run from 0x0000 to 0xFFFF."));
+            return std::nullopt;
+        }
+        return value;
+    }
+
     // Per list, the rows (from 1) of each key, the key compared as numbers; rows whose key does not
     // read are left out, having their own finding.
     using KeyRows = std::map<std::vector<std::int32_t>, std::vector<std::size_t>>;
@@ -184,6 +200,10 @@ private:
                 if (f == canopen::SdoEntry::Mnemonico) continue;
                 if (f == canopen::SdoEntry::DevIdB) {
                     NodeId(where, canopen::kSdoAttributes[f], e.fields[f]);
+                } else if (f == canopen::SdoEntry::IndexA || f == canopen::SdoEntry::IndexB ||
+                           f == canopen::SdoEntry::SubindexA || f == canopen::SdoEntry::SubindexB) {
+                    SdoIndex(where, canopen::kSdoAttributes[f], e.fields[f],
+                             f == canopen::SdoEntry::SubindexA || f == canopen::SdoEntry::SubindexB);
                 } else {
                     Integer(where, canopen::kSdoAttributes[f], e.fields[f]);
                 }
@@ -256,8 +276,8 @@ private:
             entryOfRow[rows[i]] = i;
             const std::string page = "page " + Quoted(canopen::kStoredPdoSideNames[e.side]);
             const std::string where = Where(layout::kSdoPdo, rows[i], page);
-            const std::optional<std::int32_t> index = Integer(where, "index", e.index);
-            const std::optional<std::int32_t> subindex = Integer(where, "subindex", e.subindex);
+            const std::optional<std::int32_t> index = SdoIndex(where, "index", e.index, false);
+            const std::optional<std::int32_t> subindex = SdoIndex(where, "subindex", e.subindex, true);
             Integer(where, "poscomp", e.poscomp);
             if (pdos.read.Whole() && std::size_t(e.pdo) > sides[e.side].size())
                 Error(where + "nrpdo " + std::to_string(canopen::Nrpdo(e.side, e.pdo)) + " names PDO " +
@@ -316,8 +336,8 @@ private:
             const std::size_t list = file.rows[i].list;
             entryOfRow[rows[i]] = i;
             const std::string where = Where(layout::kEmcyWord, rows[i], EmcyWordForm::kPageCaptions[list]);
-            Integer(where, "index_addrm", w.index_addrm);
-            Integer(where, "subindex", w.subindex);
+            SdoIndex(where, "index_addrm", w.index_addrm, false);
+            SdoIndex(where, "subindex", w.subindex, true);
             NodeId(where, "devid", w.devid);
             // A bit never defined keeps its three texts empty.
             for (std::size_t n = 0; n < TClWEmcy::kBitCount; ++n) {

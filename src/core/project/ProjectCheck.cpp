@@ -1,5 +1,13 @@
 #include "project/ProjectCheck.h"
 
+#include "canopen/EmcyFile.h"
+#include "canopen/EmcyForm.h"
+#include "canopen/EmcyWordFile.h"
+#include "canopen/PdoFile.h"
+#include "canopen/PdoForm.h"
+#include "canopen/SdoFile.h"
+#include "canopen/StoredPdoFile.h"
+#include "cobid/CanopenRole.h"
 #include "cobid/CobIdCheck.h"
 #include "cobid/CobIdFile.h"
 #include "image/DeviceImage.h"
@@ -7,10 +15,12 @@
 #include "platform/AppError.h"
 #include "project/CanopenCheck.h"
 #include "settings/PargenFile.h"
+#include "text/IntegerText.h"
 #include "workspace/ProjectLayout.h"
 #include "xmlfile/XmlFile.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 
@@ -28,13 +38,38 @@ std::string RowNumbers(const std::vector<std::size_t>& rows) {
     return text;
 }
 
+// The bus a direction's frames arrive on.
+const char* Destination(Direction direction) {
+    return direction == Direction::Can0_to_Can1 ? "Can1" : "Can0";
+}
+const char* Source(Direction direction) {
+    return direction == Direction::Can0_to_Can1 ? "Can0" : "Can1";
+}
+
+// Whether any CANopen table of the project holds an entry: only then are its identifiers CANopen ones.
+bool HoldsCanopenEntries(const layout::ProjectFiles& files) {
+    return !canopen::ReadSdoFile(files.sdo(), canopen::SdoRead::Keys).rows.empty() ||
+           !canopen::ReadPdoFile(files.rpdodef(), canopen::PdoRead::Keys).rows.empty() ||
+           !canopen::ReadStoredPdoFile(files.sdopdo()).rows.empty() ||
+           !canopen::ReadEmcyFile(files.emcydef()).rows.empty() ||
+           !canopen::ReadEmcyWordFile(files.emcyword()).rows.empty();
+}
+
+// A translation as the image holds it: the original, its replacement and the row it comes from.
+struct Translation {
+    std::uint32_t original, modified;
+    std::size_t row;
+};
+
 class Checker {
 public:
     explicit Checker(const std::filesystem::path& folder) : files_{folder} {}
 
     CheckReport Run() {
         const std::optional<NetworkType> type = CheckSettings();
+        canopen_ = type == NetworkType::Can20A && HoldsCanopenEntries(files_);
         CheckTables(type);
+        if (type) CheckCanopenIdentifiers(*type);
         // Whatever the checks above missed, the builds themselves must not fail on a clean project.
         if (!report_.HasErrors() && !cobIdMissing_) {
             for (Device device : kDevices) {
@@ -112,6 +147,120 @@ private:
         }
     }
 
+    // An identifier as the findings write it, with its role in a CANopen project; noted for the finding.
+    std::string Named(std::uint32_t id, NetworkType type, std::vector<NamedCobId>& named) const {
+        std::string text = HexCobId(id, type);
+        std::string role;
+        if (canopen_)
+            if (std::optional<CanopenRole> r = CanopenRoleOf(id)) role = r->name;
+        named.push_back({id, role});
+        return role.empty() ? text : text + " (" + role + ")";
+    }
+
+    void Warning(std::string text, std::vector<NamedCobId> roles) {
+        report_.findings.push_back({Finding::Kind::Warning, std::move(text), std::move(roles)});
+    }
+
+    // What the translations of a direction do to the frames on the other bus.
+    void CheckTranslations(Direction direction, const std::vector<Translation>& translations,
+                           NetworkType type) {
+        const std::string table = TableName(direction);
+        std::map<std::uint32_t, std::vector<const Translation*>> byModified;
+        for (const Translation& t : translations) {
+            std::vector<const Translation*>& from = byModified[t.modified];
+            // An original given twice has its own finding.
+            if (std::none_of(from.begin(), from.end(),
+                             [&](const Translation* f) { return f->original == t.original; }))
+                from.push_back(&t);
+        }
+        for (const auto& [modified, from] : byModified) {
+            if (from.size() < 2) continue;
+            std::vector<NamedCobId> named;
+            std::string text = table + ": ";
+            for (std::size_t i = 0; i < from.size(); ++i)
+                text += std::string(i == 0                 ? ""
+                                    : i + 1 == from.size() ? " and "
+                                                           : ", ") +
+                        Named(from[i]->original, type, named) + " in N° " + std::to_string(from[i]->row);
+            text += (from.size() == 2 ? " are both translated to " : " are all translated to ") +
+                    Named(modified, type, named) + ": on " + Destination(direction) +
+                    " their frames cannot be told apart.";
+            Warning(text, std::move(named));
+        }
+        if (!canopen_) return;
+        for (const Translation& t : translations) {
+            if (t.original == t.modified) continue;
+            const std::optional<CanopenRole> from = CanopenRoleOf(t.original), to = CanopenRoleOf(t.modified);
+            const bool ontoBroadcast =
+                to && (to->service == CanopenRole::Service::Nmt || to->service == CanopenRole::Service::Sync);
+            if (!ontoBroadcast && !(from && to && from->service != to->service)) continue;
+            std::vector<NamedCobId> named;
+            const std::string original = Named(t.original, type, named);
+            const std::string modified = Named(t.modified, type, named);
+            std::string text = table + " N° " + std::to_string(t.row) + ": " + original +
+                               " is translated to " + modified + ": ";
+            if (ontoBroadcast)
+                text += std::string("every node on ") + Destination(direction) + " takes the frame as " +
+                        to->name + ".";
+            else
+                text += std::string("the frame arrives on ") + Destination(direction) +
+                        " in another CANopen role.";
+            Warning(text, std::move(named));
+        }
+    }
+
+    // The PDOs and EMCY producers of the CANopen tables that a COB-ID table translates: the tables name
+    // them by their identifier on the bus they come from.
+    void CheckCanopenIdentifiers(NetworkType type) {
+        auto translated = [&](Direction d, std::uint32_t id) -> const Translation* {
+            const auto found = effective_[static_cast<std::size_t>(d)].find(id);
+            return found == effective_[static_cast<std::size_t>(d)].end() || found->second.modified == id
+                       ? nullptr
+                       : &found->second;
+        };
+        const auto pdos = canopen::ReadPdoFile(files_.rpdodef(), canopen::PdoRead::Keys);
+        for (std::size_t i = 0; i < pdos.rows.size(); ++i) {
+            const canopen::PdoEntry& pdo = pdos.rows[i];
+            // "PDO From Can0 to Can1" travels as Can0_to_Can1 does.
+            const Direction d = pdo.direction == 0 ? Direction::Can0_to_Can1 : Direction::Can1_to_Can0;
+            const std::optional<std::uint32_t> id = ParseCobId(pdo.fields[canopen::PdoEntry::Cobid], type);
+            const Translation* t = id ? translated(d, *id) : nullptr;
+            if (!t) continue;
+            std::vector<NamedCobId> named;
+            const std::string original = Named(t->original, type, named);
+            const std::string modified = Named(t->modified, type, named);
+            Warning(std::string(layout::kRpdoDef) + " row " + std::to_string(i + 1) + " (" +
+                        PdoForm::kPageCaptions[pdo.direction] + "): cobid " + original +
+                        " is translated by " + TableName(d) + " N° " + std::to_string(t->row) + " to " +
+                        modified + ": the frame is " + HexCobId(t->original, type) + " on " + Source(d) +
+                        " and " + HexCobId(t->modified, type) + " on " + Destination(d) +
+                        ", and this row names it by " + HexCobId(t->original, type) + ".",
+                    std::move(named));
+        }
+        if (!canopen_) return;
+        const auto emcys = canopen::ReadEmcyFile(files_.emcydef());
+        for (std::size_t i = 0; i < emcys.rows.size(); ++i) {
+            const canopen::EmcyEntry& emcy = emcys.rows[i];
+            const std::optional<std::int32_t> node = IntegerText::Parse(emcy.entry.texts[TClEmcy::id_dev]);
+            if (!node || *node < 1 || *node > 127) continue; // its own finding
+            // An EMCY producer sends on 0x80 + its node id.
+            const Direction d = emcy.list == 0 ? Direction::Can0_to_Can1 : Direction::Can1_to_Can0;
+            const Translation* t = translated(d, 0x80u + std::uint32_t(*node));
+            if (!t) continue;
+            std::vector<NamedCobId> named;
+            const std::string original = Named(t->original, type, named);
+            const std::string modified = Named(t->modified, type, named);
+            Warning(std::string(layout::kEmcyDef) + " row " + std::to_string(i + 1) + " (" +
+                        EmcyForm::kPageCaptions[emcy.list] + "): the EMCY producer node " +
+                        std::to_string(*node) + " sends " + original + ", which " + TableName(d) + " N° " +
+                        std::to_string(t->row) + " translates to " + modified + ": the frame is " +
+                        HexCobId(t->original, type) + " on " + Source(d) + " and " +
+                        HexCobId(t->modified, type) + " on " + Destination(d) +
+                        ", and this row names its producer by node " + std::to_string(*node) + ".",
+                    std::move(named));
+        }
+    }
+
     void CheckRows(Direction direction, const DirectionTable& rows, NetworkType type) {
         for (std::size_t n = 0; n < rows.size(); ++n) {
             const std::pair<const char*, const std::string*> cells[] = {{"Original CobID", &rows[n].original},
@@ -151,6 +300,19 @@ private:
             Warning(text + ".");
         }
 
+        // The translations the image holds: under CAN 2.0A the last row of an original counts.
+        std::map<std::uint32_t, Translation>& effective = effective_[static_cast<std::size_t>(direction)];
+        std::vector<Translation> translations;
+        for (const auto& [pair, n] : pairs) {
+            const Translation t{pair.original, pair.replacement, n};
+            if (type == NetworkType::Can20B) translations.push_back(t);
+            effective.insert_or_assign(pair.original, t);
+        }
+        if (type == NetworkType::Can20A)
+            for (const auto& [original, t] : effective)
+                translations.push_back(t);
+        CheckTranslations(direction, translations, type);
+
         if (type == NetworkType::Can20B && filled > kMaxPairs) {
             std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
                 return a.first.original < b.first.original;
@@ -180,6 +342,10 @@ private:
     layout::ProjectFiles files_;
     CheckReport report_;
     bool cobIdMissing_ = false;
+    // A CAN 2.0A project whose CANopen tables hold entries: its identifiers have CANopen roles.
+    bool canopen_ = false;
+    // Per direction, by original: the translation the image holds.
+    std::array<std::map<std::uint32_t, Translation>, 2> effective_;
 };
 
 } // namespace

@@ -31,6 +31,7 @@ CommunicationForm::CommunicationForm(Workspace& workspace, Prompter& prompter)
 
 void CommunicationForm::Load() {
     device1Visible = true;
+    changes_.Read(workspace_.Files().pargen());
     using enum PargenSetting;
     const xml::ReadResult result = xml::ReadFile(workspace_.Files().pargen(), [this](xml::Node root) {
         const PargenValues file = ReadPargenValues(root);
@@ -45,12 +46,18 @@ void CommunicationForm::Load() {
     if (std::string text = xml::ReadMessage(result, {}); !text.empty()) prompter_.Message(text);
 }
 
-void CommunicationForm::Confirm() {
+bool CommunicationForm::Confirm() {
     workspace_.RequireProject();
-    // Held first, so a busy project leaves the network type in use as it was.
-    const ProjectLock lock(workspace_.ProjectFolder());
-    workspace_.SetCommunication(values.type, values.positive);
-    WriteFileAtomic(workspace_.Files().pargen(), SerializeCommunicationSettings(values));
+    if (!changes_.MayOverwrite(prompter_)) return false;
+    {
+        // Held first, so a busy project leaves the network type in use as it was.
+        const ProjectLock lock(workspace_.ProjectFolder());
+        changes_.CheckBeforeWrite();
+        workspace_.SetCommunication(values.type, values.positive);
+        WriteFileAtomic(workspace_.Files().pargen(), SerializeCommunicationSettings(values));
+    }
+    changes_.Written();
+    return true;
 }
 
 } // namespace zantor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/PargenFile.h"
+#include "workspace/FileStamp.h"
 
 namespace zantor {
 
@@ -26,12 +27,14 @@ public:
     void Load();
     // "OK", and project creation: sets the process-wide network type and flag first, then writes
     // pargen.xml. Throws AppError when the file cannot be written or no project is open, then changing
-    // nothing.
-    void Confirm();
+    // nothing. When another program changed the file since Load read it, asks first; false, with
+    // nothing changed, for "No".
+    bool Confirm();
 
 private:
     Workspace& workspace_;
     Prompter& prompter_;
+    ChangeGuard changes_;
 };
 
 } // namespace zantor

@@ -28,7 +28,8 @@ Worksheet CsvSheet(std::string_view text, const std::filesystem::path& file, std
         inSheet = false;
     };
     try {
-        grid::ForEachCsvRecord(text, take);
+        // Spreadsheet programs write ";" where the decimal mark is the comma.
+        grid::ForEachCsvRecord(text, take, grid::CsvSeparator(text));
     } catch (const AppError& e) {
         if (inSheet) throw;
         Fail(file, e.what());

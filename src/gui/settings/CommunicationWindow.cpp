@@ -145,7 +145,8 @@ void CommunicationWindow::showEvent(QShowEvent* event) {
 }
 
 void CommunicationWindow::confirm() {
-    if (RunReported(prompter_, [this] { form_.Confirm(); })) accept();
+    bool confirmed = false;
+    if (RunReported(prompter_, [&] { confirmed = form_.Confirm(); }) && confirmed) accept();
 }
 
 } // namespace zantor::gui
