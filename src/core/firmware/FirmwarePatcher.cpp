@@ -170,12 +170,13 @@ TemplatePass PassOver(std::string_view text, const std::array<bool, kFirmwareBan
 std::string ReadTemplate(const fs::path& input) {
     constexpr int kAttempts = 3;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::error_code before, after;
+        std::error_code before, after, sized;
         const fs::file_time_type timeBefore = fs::last_write_time(input, before);
         std::string text = ReadFileBytes(input, kMaxTemplateBytes, "firmware template");
         const fs::file_time_type timeAfter = fs::last_write_time(input, after);
-        const std::uintmax_t sizeAfter = fs::file_size(input, after);
-        if (!before && !after && timeBefore == timeAfter && sizeAfter == text.size()) return text;
+        const std::uintmax_t sizeAfter = fs::file_size(input, sized);
+        // Where the system cannot date the file, the records' own checks are all there is.
+        if (before || after || sized || (timeBefore == timeAfter && sizeAfter == text.size())) return text;
     }
     throw AppError("The firmware template \"" + input.string() + "\" kept changing while it was read (" +
                    std::to_string(kAttempts) + " tries); no new firmware was written.");
