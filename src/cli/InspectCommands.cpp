@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "Json.h"
 
+#include "cobid/CanopenRole.h"
 #include "image/ImageInspect.h"
 #include "platform/AppError.h"
 #include "workspace/ProjectLayout.h"
@@ -66,8 +67,17 @@ void PrintTable(const BankContents& bank1) {
     const NetworkType type = *bank1.type;
     std::cout << (type == NetworkType::Can20A ? "Identifiers listed: " : "Pairs: ") << bank1.entries.size()
               << "\n";
-    for (const TableEntry& e : bank1.entries)
-        std::cout << "  " << HexCobId(e.original, type) << " -> " << HexCobId(e.replacement, type) << "\n";
+    for (const TableEntry& e : bank1.entries) {
+        std::cout << "  " << HexCobId(e.original, type) << " -> " << HexCobId(e.replacement, type);
+        // Under CAN 2.0A, what each identifier is on a CANopen network, where it is something.
+        const std::optional<CanopenRole> from =
+            type == NetworkType::Can20A ? CanopenRoleOf(e.original) : std::nullopt;
+        const std::optional<CanopenRole> to =
+            type == NetworkType::Can20A ? CanopenRoleOf(e.replacement) : std::nullopt;
+        if (from || to)
+            std::cout << "  CANopen: " << (from ? from->name : "-") << " -> " << (to ? to->name : "-");
+        std::cout << "\n";
+    }
     if (type != NetworkType::Can20A) return;
     if (bank1.mapOnly.empty() && bank1.tableOnly.empty()) {
         std::cout << "Identifier map: agrees with the table\n";
@@ -128,8 +138,16 @@ Json ImageJson(const std::string& file, const ImageFile& image) {
                           {"dipSwitch", s.dip}};
         b1["network"] = NetworkName(bank1.type);
         Json table = Json::array();
+        auto role = [&](std::uint32_t id) {
+            const std::optional<CanopenRole> r =
+                bank1.type == NetworkType::Can20A ? CanopenRoleOf(id) : std::nullopt;
+            return r ? Json(r->name) : Json(nullptr);
+        };
         for (const TableEntry& e : bank1.entries)
-            table.push_back({{"original", e.original}, {"replacement", e.replacement}});
+            table.push_back({{"original", e.original},
+                             {"replacement", e.replacement},
+                             {"originalRole", role(e.original)},
+                             {"replacementRole", role(e.replacement)}});
         b1["table"] = bank1.type ? table : Json(nullptr);
         if (bank1.type == NetworkType::Can20A)
             b1["identifierMap"] = {{"agrees", bank1.mapOnly.empty() && bank1.tableOnly.empty()},

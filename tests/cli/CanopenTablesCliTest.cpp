@@ -2,6 +2,8 @@
 
 #include "CliSupport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +53,77 @@ TEST(CliCanopenTables, ACobidCorrectedInTheSheetKeepsItsStoredEntries) {
     EXPECT_EQ(ReadText(dir / "P/sdopdo.xml"),
               "<sdopdo><row index=\"0x2000\" subindex=\"0\" nrpdo=\"2\" poscomp=\"0\"/>"
               "<row index=\"0x2001\" subindex=\"0\" nrpdo=\"1\" poscomp=\"0\"/></sdopdo>");
+}
+
+std::string CobIds(const std::string& can0ToCan1Rows) {
+    return "<CanCanCobID><Can0_to_Can1>" + can0ToCan1Rows + "</Can0_to_Can1><Can1_to_Can0/></CanCanCobID>";
+}
+
+std::string CobId(const std::string& original, const std::string& modified) {
+    return "<row Orig_CobID=\"" + original + "\" Mod_CobID=\"" + modified + "\" Desc=\"\"/>";
+}
+
+// The warnings check gives a CANopen project, as text and as JSON with each identifier's role.
+TEST(CliCanopenTables, CheckNamesTheCanopenRoleOfEachIdentifierInTextAndJson) {
+    struct Case {
+        const char* name;
+        std::string cobIds;
+        std::string text;
+        nlohmann::json findings;
+    } const cases[] = {
+        {"a TPDO translated to an SDO request",
+         CobIds(CobId("0x182", "0x602")),
+         "warning: Table Can0 to Can1 N° 0: 0x182 (TPDO1 of node 2) is translated to 0x602 (SDO request to "
+         "node 2): the frame arrives on Can1 in another CANopen role.\n",
+         {{{"kind", "warning"},
+           {"text", "Table Can0 to Can1 N° 0: 0x182 (TPDO1 of node 2) is translated to 0x602 (SDO request to "
+                    "node 2): the frame arrives on Can1 in another CANopen role."},
+           {"role",
+            {{{"cobid", 0x182}, {"name", "TPDO1 of node 2"}},
+             {{"cobid", 0x602}, {"name", "SDO request to node 2"}}}}}}},
+        {"two originals onto one identifier, one without a role",
+         CobIds(CobId("0x010", "0x201") + CobId("0x182", "0x201")),
+         "warning: Table Can0 to Can1: 0x010 in N° 0 and 0x182 (TPDO1 of node 2) in N° 1 are both translated "
+         "to "
+         "0x201 (RPDO1 of node 1): on Can1 their frames cannot be told apart.\n",
+         {{{"kind", "warning"},
+           {"text",
+            "Table Can0 to Can1: 0x010 in N° 0 and 0x182 (TPDO1 of node 2) in N° 1 are both translated to "
+            "0x201 (RPDO1 of node 1): on Can1 their frames cannot be told apart."},
+           {"role",
+            {{{"cobid", 0x010}, {"name", nullptr}},
+             {{"cobid", 0x182}, {"name", "TPDO1 of node 2"}},
+             {{"cobid", 0x201}, {"name", "RPDO1 of node 1"}}}}}}},
+        {"the table's PDO renamed",
+         CobIds(CobId("0x181", "0x185")),
+         "warning: rpdodef.xml row 1 (PDO From Can0 to Can1): cobid 0x181 (TPDO1 of node 1) is translated by "
+         "Table Can0 to Can1 N° 0 to 0x185 (TPDO1 of node 5): the frame is 0x181 on Can0 and 0x185 on Can1, "
+         "and "
+         "this row names it by 0x181.\n",
+         {{{"kind", "warning"},
+           {"text",
+            "rpdodef.xml row 1 (PDO From Can0 to Can1): cobid 0x181 (TPDO1 of node 1) is translated by "
+            "Table Can0 to Can1 N° 0 to 0x185 (TPDO1 of node 5): the frame is 0x181 on Can0 and 0x185 on "
+            "Can1, and this row names it by 0x181."},
+           {"role",
+            {{{"cobid", 0x181}, {"name", "TPDO1 of node 1"}},
+             {{"cobid", 0x185}, {"name", "TPDO1 of node 5"}}}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        CopySampleProject(dir);
+        WriteText(dir / "P/rpdodef.xml",
+                  "<rpdodef><row cobid=\"0x181\" id_dev_orig=\"1\" en_bypass=\"2\" posind=\"0\" "
+                  "n_tpdo=\"1\"/></rpdodef>");
+        WriteText(dir / "P/CanCanCobID.xml", c.cobIds);
+        const RunResult text = RunCli(dir, "check --project P");
+        EXPECT_EQ(text.exitCode, 2);
+        EXPECT_EQ(text.out, c.text + "0 errors, 1 warning\n");
+        const RunResult json = RunCli(dir, "check --project P --json");
+        EXPECT_EQ(json.exitCode, 2);
+        EXPECT_EQ(nlohmann::json::parse(json.out)["findings"], c.findings) << json.out;
+    }
 }
 
 } // namespace

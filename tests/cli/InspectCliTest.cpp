@@ -62,26 +62,28 @@ TEST(InspectCli, ShowsTheGoldenImagesInWords) {
         std::string out;
         std::function<void(const TempDir&)> prepare;
     } const cases[] = {
-        {Fixture("image/can20a_positive0/bank1.bin"), "Baud code: 6 (250 kbit/s)\n"
-                                                      "Network type: 0 (CAN 2.0A)\n"
-                                                      "Positive implementation: 0 (off)\n"
-                                                      "Baud rate set with dip switch: 1 (yes)\n"
-                                                      "Identifiers listed: 5\n"
-                                                      "  0x000 -> 0x7FF\n"
-                                                      "  0x00C -> 0x00D\n"
-                                                      "  0x0A0 -> 0x0A1\n"
-                                                      "  0x181 -> 0x181\n"
-                                                      "  0x7FF -> 0x000\n"
-                                                      "Identifier map: agrees with the table\n"},
-        {Fixture("image/can20a_positive1/device1/bank1.bin"), "Baud code: 9 (1000 kbit/s)\n"
-                                                              "Network type: 0 (CAN 2.0A)\n"
-                                                              "Positive implementation: 1 (on)\n"
-                                                              "Baud rate set with dip switch: 1 (yes)\n"
-                                                              "Identifiers listed: 3\n"
-                                                              "  0x007 -> 0x007\n"
-                                                              "  0x400 -> 0x3FF\n"
-                                                              "  0x581 -> 0x601\n"
-                                                              "Identifier map: agrees with the table\n"},
+        {Fixture("image/can20a_positive0/bank1.bin"),
+         "Baud code: 6 (250 kbit/s)\n"
+         "Network type: 0 (CAN 2.0A)\n"
+         "Positive implementation: 0 (off)\n"
+         "Baud rate set with dip switch: 1 (yes)\n"
+         "Identifiers listed: 5\n"
+         "  0x000 -> 0x7FF  CANopen: NMT -> -\n"
+         "  0x00C -> 0x00D\n"
+         "  0x0A0 -> 0x0A1  CANopen: EMCY of node 32 -> EMCY of node 33\n"
+         "  0x181 -> 0x181  CANopen: TPDO1 of node 1 -> TPDO1 of node 1\n"
+         "  0x7FF -> 0x000  CANopen: - -> NMT\n"
+         "Identifier map: agrees with the table\n"},
+        {Fixture("image/can20a_positive1/device1/bank1.bin"),
+         "Baud code: 9 (1000 kbit/s)\n"
+         "Network type: 0 (CAN 2.0A)\n"
+         "Positive implementation: 1 (on)\n"
+         "Baud rate set with dip switch: 1 (yes)\n"
+         "Identifiers listed: 3\n"
+         "  0x007 -> 0x007\n"
+         "  0x400 -> 0x3FF  CANopen: - -> TPDO3 of node 127\n"
+         "  0x581 -> 0x601  CANopen: SDO response of node 1 -> SDO request to node 1\n"
+         "Identifier map: agrees with the table\n"},
         {Fixture("image/can20b/bank1.bin"), kCan20bDevice0},
         {Fixture("image/can20b/device1/bank1.bin"), "Baud code: 5 (125 kbit/s)\n"
                                                     "Network type: 1 (CAN 2.0B)\n"
@@ -106,7 +108,7 @@ TEST(InspectCli, ShowsTheGoldenImagesInWords) {
          "Identifiers listed: 4\n"
          "  0x001 -> 0x002\n"
          "  0x03F -> 0x040\n"
-         "  0x080 -> 0x082\n"
+         "  0x080 -> 0x082  CANopen: SYNC -> EMCY of node 2\n"
          "  0x7FF -> 0x7FF\n"
          "Identifier map: disagrees with the table\n"
          "  marked but not listed: 0x000, 0x002\n"

@@ -1,6 +1,7 @@
 // An editor's "OK" over a file another program wrote while the window was open: it says so and asks,
 // and "No" keeps the other program's file.
 
+#include "canopen/StoredPdoForm.h"
 #include "canopen/TableRegistry.h"
 #include "cobid/CobIdForm.h"
 #include "platform/Ports.h"
@@ -141,6 +142,50 @@ TEST(ChangedSinceRead, AFileChangedAgainWhileTheQuestionIsOpenIsNotOverwritten) 
         EXPECT_NE(p.asking.errors[0].find("was changed by another program again"), std::string::npos)
             << p.asking.errors[0];
     }
+}
+
+TEST(ChangedSinceRead, ASaveIntoAnotherProjectAsksNothingOfTheFileReadBefore) {
+    // As project creation saves the default files with editors that showed another project.
+    Project p;
+    p.workspace.OpenFolder(p.dir.path().string());
+    const std::vector<Editor> editors = p.Editors();
+    for (const Editor& e : editors)
+        e.Open(p);
+    for (const Editor& e : editors)
+        WriteText(e.file, e.otherWrite);
+    test::TempDir other;
+    p.workspace.OpenFolder(other.path().string());
+    for (const Editor& e : editors) {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(e.ok());
+    }
+    EXPECT_TRUE(p.asking.confirmations.empty());
+    EXPECT_TRUE(p.asking.errors.empty());
+}
+
+TEST(ChangedSinceRead, StoredEntriesAreNotWrittenOverAPdoTableChangedSinceTheLoad) {
+    // The entries name their PDOs by place in rpdodef.xml; another PDO put first moves every place.
+    test::EditorFixture<StoredPdoForm> f;
+    auto pdo = [](const char* cobid) {
+        return std::string("<row cobid=\"") + cobid +
+               "\" id_dev_orig=\"1\" en_bypass=\"0\" posind=\"0\" n_tpdo=\"0\"/>";
+    };
+    WriteText(f.File("sdo.xml"), "<sdo/>");
+    WriteText(f.File("rpdodef.xml"), "<rpdodef>" + pdo("0x181") + "</rpdodef>");
+    const std::string stored =
+        "<sdopdo><row index=\"0x2000\" subindex=\"0\" nrpdo=\"1\" poscomp=\"0\"/></sdopdo>";
+    WriteText(f.file(), stored);
+    f.form.Load();
+    WriteText(f.File("rpdodef.xml"), "<rpdodef>" + pdo("0x180") + pdo("0x181") + "</rpdodef>");
+    EXPECT_FALSE(f.form.Ok());
+    ASSERT_EQ(f.prompter.errors.size(), 1u);
+    EXPECT_NE(f.prompter.errors[0].find("rpdodef.xml\" was changed since this window read it"),
+              std::string::npos)
+        << f.prompter.errors[0];
+    EXPECT_EQ(ReadText(f.file()), stored);
+    // Shown again, it sees the PDOs as they are and may save.
+    f.form.Load();
+    EXPECT_TRUE(f.form.Ok());
 }
 
 TEST(ChangedSinceRead, AFileRemovedOrCreatedSinceTheReadCountsAsChanged) {

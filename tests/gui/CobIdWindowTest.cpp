@@ -98,6 +98,28 @@ private slots:
         QVERIFY(grid->viewport()->rect().contains(grid->visualRect(bad)));
     }
 
+    void theIdentifierCellsTellTheirCanopenRoleUnderCan20A() {
+        for (int type : {0, 1}) {
+            Setup s(type);
+            s.window.show();
+            s.edit("ASG_C0", 2, 1, "0x181");
+            s.edit("ASG_C0", 2, 2, "1537");
+            s.edit("ASG_C0", 2, 3, "0x181");
+            s.edit("ASG_C0", 3, 1, "0x001");
+            QAbstractItemModel* model = s.grid("ASG_C0")->model();
+            auto tip = [&](int row, int column) { return model->index(row, column).data(Qt::ToolTipRole); };
+            if (type == 0) {
+                QCOMPARE(tip(2, 1).toString(), QString("CANopen: TPDO1 of node 1"));
+                QCOMPARE(tip(2, 2).toString(), QString("CANopen: SDO request to node 1"));
+            } else {
+                QVERIFY(!tip(2, 1).isValid()); // CAN 2.0B has no predefined connection set
+            }
+            QVERIFY(!tip(2, 3).isValid()); // a description is no identifier
+            QVERIFY(!tip(3, 1).isValid()); // 0x001 has no role
+            s.button("LbButton2")->click();
+        }
+    }
+
     void okSavesAndTheNextShowingReadsItBackWhileCancelWritesNothing() {
         Setup s(0);
         s.window.show();

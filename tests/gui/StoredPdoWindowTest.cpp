@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "canopen/TableRegistry.h"
 #include "workspace/Workspace.h"
 
 #include <QAccessible>
@@ -94,7 +95,8 @@ private slots:
             {"BitBtn1", "OK"}, {"BitBtn2", "Cancel"}, {"Button1", "Export"}, {"BitBtn4", "Import"}};
         for (const auto& [name, text] : bottom)
             QCOMPARE(Child<QPushButton>(window, name)->text(), QString(text));
-        QVERIFY(Child<QPushButton>(window, "BitBtn1")->isDefault());
+        // Enter in a field belongs to the field's command, never to "OK".
+        QVERIFY(!Child<QPushButton>(window, "BitBtn1")->isDefault());
 
         auto* tabs = window.findChild<QTabWidget*>();
         QCOMPARE(tabs->tabText(0), QString("Can0"));
@@ -194,6 +196,58 @@ private slots:
             QCOMPARE(window.form().pdos(0)[1].sdos.at(0), (TClSdo{"0x3005", "2", "0"}));
         });
         QVERIFY(f.prompter.all.empty());
+    }
+
+    void enterInAFieldRunsNewSdoAndNeverConfirms() {
+        Fixture f;
+        const std::filesystem::path project = f.exe / "PROJECTS/P";
+        std::filesystem::create_directories(project);
+        f.app.workspace().OpenFolder(project.string());
+        WriteProject(project);
+        const std::string before = test::ReadText(project / "sdopdo.xml");
+        gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
+        const int result = WhileShown(window, [&] {
+            window.findChild<QTabWidget*>()->setCurrentIndex(0);
+            ClickRow(Child<QListWidget>(window, "LPdoCanA"), 1);
+            auto* index = Child<QLineEdit>(window, "EindexA");
+            auto* subindex = Child<QLineEdit>(window, "EsubindexA");
+            QTest::keyClicks(index, "0x3005");
+            QTest::keyClicks(subindex, "2");
+            QTest::keyClick(subindex, Qt::Key_Return);
+            QVERIFY(window.isVisible());
+            QCOMPARE(Child<QListWidget>(window, "LSdoCanA")->count(), 1);
+            QCOMPARE(window.form().pdos(0)[1].sdos.at(0), (TClSdo{"0x3005", "2", "0"}));
+            // Again: the same pair is refused as "New SDO" refuses it, and the window stays open.
+            QTest::keyClick(index, Qt::Key_Enter);
+            QVERIFY(window.isVisible());
+            QCOMPARE(Child<QListWidget>(window, "LSdoCanA")->count(), 1);
+        });
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(f.prompter.all, std::vector<std::string>{"Index or Subindex Not Valid"});
+        QCOMPARE(test::ReadText(project / "sdopdo.xml"), before);
+    }
+
+    void enterInAnyFieldOfAnyEditorLeavesItsWindowOpen() {
+        Fixture f;
+        const std::filesystem::path project = f.exe / "PROJECTS/P";
+        std::filesystem::create_directories(project);
+        f.app.workspace().OpenFolder(project.string());
+        WriteProject(project);
+        test::WriteText(project / "emcydef.xml", "<emcydef/>");
+        test::WriteText(project / "emcyword.xml", "<emcyword/>");
+        for (const canopen::TableKind& kind : canopen::Tables()) {
+            gui::EditorWindow& window = f.tableWindow<gui::EditorWindow>(kind.name);
+            const std::string before = test::ReadText(project / kind.fileName);
+            const int result = WhileShown(window, [&] {
+                for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+                    if (!edit->isVisibleTo(&window)) continue;
+                    QTest::keyClick(edit, Qt::Key_Return);
+                    QVERIFY2(window.isVisible(), qPrintable(QString(kind.name) + " " + edit->objectName()));
+                }
+            });
+            QCOMPARE(result, int(QDialog::Rejected));
+            QCOMPARE(test::ReadText(project / kind.fileName), before);
+        }
     }
 
     void escapeCancelsWithoutWriting() {

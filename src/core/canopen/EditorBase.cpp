@@ -11,7 +11,7 @@ bool EditorBase::Ok() {
     if (!RunReported(prompter_, [this] { workspace_.RequireProject(); })) return false;
     if (const std::string question = UnreadQuestion(); !question.empty() && !prompter_.Confirm(question))
         return false;
-    if (!changes_.MayOverwrite(prompter_)) return false;
+    if (!changes_.MayOverwrite(prompter_, FilePath())) return false;
     bool saved = false;
     if (!RunReported(prompter_, [&] { saved = Save(); }) || !saved) return false;
     changes_.Written();
@@ -44,7 +44,7 @@ std::filesystem::path EditorBase::ProjectFile(const char* name) const {
 }
 
 EditorBase::SaveHold EditorBase::HoldProject() const {
-    return SaveHold(workspace_.ProjectFolder(), changes_);
+    return SaveHold(workspace_.ProjectFolder(), changes_, FilePath());
 }
 
 void EditorBase::Export() {

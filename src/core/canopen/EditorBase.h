@@ -95,8 +95,10 @@ protected:
     // throws AppError when the file changed again after "OK" asked about it.
     class SaveHold {
     public:
-        SaveHold(const std::filesystem::path& folder, const ChangeGuard& guard) : lock_(folder) {
-            guard.CheckBeforeWrite();
+        SaveHold(const std::filesystem::path& folder, const ChangeGuard& guard,
+                 const std::filesystem::path& file)
+            : lock_(folder) {
+            guard.CheckBeforeWrite(file);
         }
 
     private:
@@ -110,7 +112,7 @@ protected:
         changes_.Read(FilePath());
     }
     // True when the file is what the last load read (or the editor never loaded it).
-    bool FileAsRead() const { return changes_.Unchanged(); }
+    bool FileAsRead() const { return changes_.Unchanged(FilePath()); }
     // Tells the user how a file read ended (nothing, the not-found or the reading-error message) and
     // remembers the first file of the load that was not read whole.
     void ShowRead(const FileRead& read, const xml::ReadMessages& messages);

@@ -74,6 +74,7 @@ void StoredPdoForm::Load() {
         page.pdo = -1;
     }
     BeginLoad();
+    pdoFile_.Read(ProjectFile(layout::kRpdoDef));
     ReadSdoAccess();
     ReadPdos();
     ReadStoredEntries();
@@ -170,6 +171,12 @@ bool StoredPdoForm::Save() {
             entries.push_back(std::move(sideEntries[i]));
     }
     const SaveHold hold = HoldProject();
+    const std::filesystem::path pdoFile = ProjectFile(layout::kRpdoDef);
+    if (!pdoFile_.Unchanged(pdoFile))
+        throw AppError("\"" + pdoFile.string() +
+                       "\" was changed since this window read it, so the PDOs its entries are stored under "
+                       "may stand at other places now; nothing was written. Close the window and open it "
+                       "again to see the PDOs as they are.");
     canopen::WriteStoredPdoFile(FilePath(), entries);
     return true;
 }

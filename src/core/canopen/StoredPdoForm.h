@@ -85,8 +85,9 @@ public:
     // each with its own message when missing or unreadable; a failed file does not stop the next.
     void Load() override;
     // "OK": writes every stored entry, each side ascending by (index, subindex). Throws AppError, naming
-    // the entry, for an index or subindex that is no integer, and when the file cannot be written;
-    // nothing is written then.
+    // the entry, for an index or subindex that is no integer, when rpdodef.xml changed since the load
+    // (the PDO numbers shown may name other PDOs now), and when the file cannot be written; nothing is
+    // written then.
     bool Save() override;
 
     // Accepts the (index, subindex) pair for the side unless it is a virtual index of the side's SDO
@@ -140,6 +141,9 @@ public:
     std::vector<std::size_t> KeyColumns() const override { return {1, 2}; }
 
 private:
+    // rpdodef.xml as the load read it: the entries name its PDOs by place.
+    ChangeGuard pdoFile_;
+
     struct Dropped {
         std::size_t row; // sheet row, or file row from 1
         std::int32_t nrpdo;

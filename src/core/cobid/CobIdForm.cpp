@@ -139,7 +139,7 @@ std::optional<CobIdForm::CheckError> CobIdForm::ValidateTables() const {
 
 void CobIdForm::SaveTables() const {
     const ProjectLock lock(workspace_.ProjectFolder());
-    changes_.CheckBeforeWrite();
+    changes_.CheckBeforeWrite(workspace_.Files().cobid());
     WriteFileAtomic(workspace_.Files().cobid(), SerializeCobIdTables(tables_[0], tables_[1]));
 }
 
@@ -151,7 +151,7 @@ CobIdForm::OkResult CobIdForm::Ok() {
         prompter_.Error(result.refused->message);
         return result;
     }
-    if (!changes_.MayOverwrite(prompter_)) return result;
+    if (!changes_.MayOverwrite(prompter_, workspace_.Files().cobid())) return result;
     result.accepted = RunReported(prompter_, [this] { SaveTables(); });
     if (result.accepted) changes_.Written();
     return result;

@@ -48,11 +48,11 @@ void CommunicationForm::Load() {
 
 bool CommunicationForm::Confirm() {
     workspace_.RequireProject();
-    if (!changes_.MayOverwrite(prompter_)) return false;
+    if (!changes_.MayOverwrite(prompter_, workspace_.Files().pargen())) return false;
     {
         // Held first, so a busy project leaves the network type in use as it was.
         const ProjectLock lock(workspace_.ProjectFolder());
-        changes_.CheckBeforeWrite();
+        changes_.CheckBeforeWrite(workspace_.Files().pargen());
         workspace_.SetCommunication(values.type, values.positive);
         WriteFileAtomic(workspace_.Files().pargen(), SerializeCommunicationSettings(values));
     }

@@ -44,21 +44,21 @@ void ChangeGuard::Written() {
     agreed_.reset();
 }
 
-bool ChangeGuard::Unchanged() const {
-    return !read_ || StampFile(file_) == *read_;
+bool ChangeGuard::Unchanged(const std::filesystem::path& file) const {
+    return !read_ || file != file_ || StampFile(file_) == *read_;
 }
 
-bool ChangeGuard::MayOverwrite(Prompter& prompter) {
+bool ChangeGuard::MayOverwrite(Prompter& prompter, const std::filesystem::path& file) {
     agreed_.reset();
-    if (!read_) return true;
+    if (!read_ || file != file_) return true;
     const FileStamp now = StampFile(file_);
     if (now != *read_ && !prompter.Confirm(Question(file_))) return false;
     agreed_ = now;
     return true;
 }
 
-void ChangeGuard::CheckBeforeWrite() const {
-    if (agreed_ && StampFile(file_) != *agreed_)
+void ChangeGuard::CheckBeforeWrite(const std::filesystem::path& file) const {
+    if (agreed_ && file == file_ && StampFile(file_) != *agreed_)
         throw AppError("\"" + file_.string() +
                        "\" was changed by another program again while \"OK\" was running, so nothing was "
                        "written. Press \"OK\" again to decide on the file as it is now.");

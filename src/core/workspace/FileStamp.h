@@ -31,14 +31,16 @@ public:
     void Read(const std::filesystem::path& file);
     // After a save: what was written is what the window shows.
     void Written();
-    // True when the file is still what the window read; also when it never read one (a new project).
-    bool Unchanged() const;
+    // Each of these is about the file about to be written: for another file than the one read (a save
+    // into a new project) there is nothing to compare, and they pass.
+    // True when the file is still what the window read; also when it never read one.
+    bool Unchanged(const std::filesystem::path& file) const;
     // "OK", before anything is written: when another program changed the file since it was read, says
     // so and asks; false for "No". A "Yes" makes the file as it stands now the one the save may replace.
-    bool MayOverwrite(Prompter& prompter);
+    bool MayOverwrite(Prompter& prompter, const std::filesystem::path& file);
     // Under the project's lock, just before the write: throws AppError when the file changed again
     // after MayOverwrite, so that what the user did not see is never overwritten.
-    void CheckBeforeWrite() const;
+    void CheckBeforeWrite(const std::filesystem::path& file) const;
 
     // The question MayOverwrite asks for a file.
     static std::string Question(const std::filesystem::path& file);

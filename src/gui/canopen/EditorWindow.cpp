@@ -63,13 +63,16 @@ private:
 class EditorStateCommand : public QUndoCommand {
 public:
     EditorStateCommand(const QString& text, std::unique_ptr<canopen::EditorState> before,
-                       std::unique_ptr<canopen::EditorState> after, std::function<void(const canopen::EditorState&)> put)
+                       std::unique_ptr<canopen::EditorState> after,
+                       std::function<void(const canopen::EditorState&)> put)
         : QUndoCommand(text), before_(std::move(before)), after_(std::move(after)), put_(std::move(put)) {}
     void undo() override { put_(*before_); }
     void redo() override {
         // Pushed once the change is made.
-        if (made_) made_ = false;
-        else put_(*after_);
+        if (made_)
+            made_ = false;
+        else
+            put_(*after_);
     }
 
 private:
@@ -96,7 +99,6 @@ EditorWindow::EditorWindow(canopen::EditorBase& editor, Prompter& prompter, cons
 
     EditorButtons buttons = MakeEditorButtons(this, frame.buttons);
     panel_ = {buttons.ok, buttons.cancel, buttons.exportButton, buttons.importButton};
-    buttons.ok->setDefault(frame.enterConfirms);
     connect(buttons.ok, &QPushButton::clicked, this, &EditorWindow::Confirm);
     connect(buttons.exportButton, &QPushButton::clicked, this, &EditorWindow::ExportTable);
     connect(buttons.importButton, &QPushButton::clicked, this, &EditorWindow::ImportTable);
@@ -160,9 +162,10 @@ std::vector<QPushButton*> EditorWindow::commandButtons(std::size_t page, const s
     std::vector<QPushButton*> buttons;
     for (const Command& command : commands) {
         QPushButton* button = NamedButton(command.text, command.name.toLatin1().constData(), parent);
-        connect(button, &QPushButton::clicked, this, [this, page, run = command.run, text = QString(command.text)] {
-            runOnPage(page, [this, &run, &text] { recordEdit(text, run); });
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, page, run = command.run, text = QString(command.text)] {
+                    runOnPage(page, [this, &run, &text] { recordEdit(text, run); });
+                });
         buttons.push_back(button);
     }
     return buttons;
@@ -197,6 +200,14 @@ void EditorWindow::recordEdit(const QString& text, const std::function<void()>& 
         throw;
     }
     push();
+}
+
+void EditorWindow::enterRuns(const std::vector<QLineEdit*>& edits, QWidget* page,
+                             const QString& commandName) {
+    auto* command = page->findChild<QPushButton*>(commandName);
+    if (!command) return;
+    for (QLineEdit* edit : edits)
+        if (edit) connect(edit, &QLineEdit::returnPressed, command, &QPushButton::click);
 }
 
 void EditorWindow::bindText(QLineEdit* edit, std::function<std::string&()> text) {
@@ -240,7 +251,8 @@ void EditorWindow::ExportTable() {
 
 void EditorWindow::ImportTable() {
     bool cancelled = false;
-    RunReported(prompter_, [this, &cancelled] { recordEdit(tr("Import"), [&] { cancelled = !editor_.Import(); }); });
+    RunReported(prompter_,
+                [this, &cancelled] { recordEdit(tr("Import"), [&] { cancelled = !editor_.Import(); }); });
     // A failed import may have changed the table part way, so only a cancelled one leaves the controls.
     if (!cancelled) showForm();
 }

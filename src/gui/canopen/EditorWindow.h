@@ -44,8 +44,6 @@ public:
         QSize size = {};
         // Modal even when shown without exec().
         bool modal = false;
-        // Enter confirms from anywhere in the window; otherwise it stays with the field or grid.
-        bool enterConfirms = false;
     };
 
     // The form the window shows.
@@ -90,6 +88,10 @@ protected:
     // Runs a command that may change the form's entries (New, Modify, Delete, Import, ...), as one step
     // of the undo stack when it changed them, even part way before a failure.
     void recordEdit(const QString& text, const std::function<void()>& command);
+
+    // Enter in the edits runs the page's command button of that object name, as a click does. Enter never
+    // confirms the window: typed values would be written before any command took them.
+    void enterRuns(const std::vector<QLineEdit*>& edits, QWidget* page, const QString& commandName);
 
     // Keeps the form's text up to date with an edit, whatever changes it: typing, pasting, a screen
     // reader or dictation, which set the text without keys.

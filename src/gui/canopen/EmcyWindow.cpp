@@ -123,6 +123,7 @@ QWidget* EmcyWindow::BuildPage(std::size_t list) {
                     {list == 0 ? "Modify ENCY" : "Modify EMCY", PageName("Modify", list),
                      [this, list] { form_.Modify(list); }}},
                    widget));
+    enterRuns({c.edits.begin(), c.edits.end()}, widget, PageName("New", list));
     return widget;
 }
 

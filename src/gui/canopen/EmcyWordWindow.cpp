@@ -98,6 +98,12 @@ QWidget* EmcyWordWindow::BuildPage(std::size_t list) {
                                  {"New", PageName("new", list), [this, list] { form_.New(list); }},
                                  {"Modify", PageName("modify", list), [this, list] { form_.Modify(list); }}},
                                 widget));
+    // The word's key makes a word; a bit's fields define the selected bit.
+    enterRuns({c.edits[Form::Index], c.edits[Form::Subindex], c.edits[Form::Devid]}, widget,
+              PageName("new", list));
+    enterRuns({c.edits[Form::MaskByte1], c.edits[Form::MaskByte2], c.edits[Form::EmcyByte1],
+               c.edits[Form::EmcyByte2]},
+              widget, PageName("modify", list));
 
     auto* layout = new QHBoxLayout(widget);
     layout->addWidget(c.tree);

@@ -73,10 +73,7 @@ QWidget* TranslateIn(const char* byte, QWidget* parent) {
 
 StoredPdoWindow::StoredPdoWindow(StoredPdoForm& form, Prompter& prompter, QWidget* parent)
     : EditorWindow(form, prompter,
-                   {.objectName = "TFInfopdo",
-                    .caption = StoredPdoForm::kCaption,
-                    .size = {760, 480},
-                    .enterConfirms = true},
+                   {.objectName = "TFInfopdo", .caption = StoredPdoForm::kCaption, .size = {760, 480}},
                    parent),
       form_(form) {
     tabs()->setObjectName("PageControl1");
@@ -144,6 +141,7 @@ QWidget* StoredPdoWindow::BuildPage(std::size_t side) {
                         {"Copy SDO", PageName("Copy", side), [this, side] { form_.CopyEntry(side); }},
                         {"Paste SDO", PageName("Paste", side), [this, side] { form_.PasteEntry(side); }}},
                        page);
+    enterRuns({c.index, c.subindex}, page, PageName("New", side));
     auto* buttonColumn = new QVBoxLayout;
     for (QPushButton* button : buttons)
         buttonColumn->addWidget(button);

@@ -33,6 +33,8 @@ CobIdWindow::CobIdWindow(CobIdForm& form, Prompter& prompter, QWidget* parent)
     for (std::size_t t = 0; t < CobIdForm::kTableCount; ++t) {
         models_[t] = new GridModel(form_.table(t), this);
         models_[t]->setUndoStack(undo_);
+        models_[t]->setToolTips(
+            [this, t](std::size_t row, std::size_t column) { return form_.CellToolTip(t, row, column); });
         grids_[t] = new GridView(models_[t], prompter, tabs_);
         const int idWidth = grids_[t]->fontMetrics().horizontalAdvance("0x1FFFFFFF") + 60;
         grids_[t]->setColumnWidth(int(CobIdForm::Column::Original), idWidth);
@@ -92,7 +94,8 @@ void CobIdWindow::AddTableActions(std::size_t t) {
     connect(fill, &QAction::triggered, this, [this, t] {
         const QModelIndex at = grids_[t]->currentIndex();
         const std::size_t row = at.isValid() ? std::size_t(at.row()) : 0;
-        if (recordTable(t, tr("Fill range"), [&] { return fillRange_->Fill(t, row); })) models_[t]->allCellsChanged();
+        if (recordTable(t, tr("Fill range"), [&] { return fillRange_->Fill(t, row); }))
+            models_[t]->allCellsChanged();
     });
     grid->addActions({import, exportCsv, fill, separator});
     grid->addActions(undoActions_);

@@ -43,6 +43,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         if (!table_.IsEditable(column)) return QApplication::palette().brush(QPalette::ButtonText);
         return {};
+    case Qt::ToolTipRole: {
+        if (!toolTip_) return {};
+        const std::string text = toolTip_(row, column);
+        return text.empty() ? QVariant() : QVariant(ToQString(text));
+    }
     default:
         return {};
     }
@@ -64,7 +69,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-bool GridModel::record(const grid::CellRange& range, const QString& text, const std::function<bool()>& change) {
+bool GridModel::record(const grid::CellRange& range, const QString& text,
+                       const std::function<bool()>& change) {
     if (!undo_) return change();
     grid::TableEdit edit(table_, range);
     const bool result = change();
@@ -90,7 +96,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 GridModel::Pasted GridModel::paste(std::size_t row, std::size_t column, std::string_view text) {
     Pasted pasted;
     // From the cell to the table's end: the lines of the text land there, and any rows it adds below.
-    const grid::CellRange reach{row, column, std::max(table_.RowCount(), row + 1) - 1, table_.ColumnCount() - 1};
+    const grid::CellRange reach{row, column, std::max(table_.RowCount(), row + 1) - 1,
+                                table_.ColumnCount() - 1};
     record(reach, tr("Paste"), [&] {
         const std::size_t beyond = table_.PasteRowsBeyondEnd(row, column, text);
         if (beyond != 0 && table_.GrowsOnPaste()) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class QUndoStack;
@@ -27,6 +28,10 @@ public:
     bool record(const grid::CellRange& range, const QString& text, const std::function<bool()>& change);
     // Every data cell of the table.
     grid::CellRange wholeTable() const;
+    // The tooltip of a cell, by row and grid column; an empty text shows none.
+    void setToolTips(std::function<std::string(std::size_t row, std::size_t column)> toolTip) {
+        toolTip_ = std::move(toolTip);
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -53,6 +58,7 @@ public:
 private:
     grid::Table& table_;
     QUndoStack* undo_ = nullptr;
+    std::function<std::string(std::size_t, std::size_t)> toolTip_;
 };
 
 } // namespace zantor::gui
