@@ -43,7 +43,7 @@ struct Program {
         workspace.RestoreWorkspace(dir.path());
         workspace.OpenFolder((dir / "PROJECTS/Demo").string());
     }
-    fs::path Firmware() const { return dir / "PROJECTS/Demo/New_KS40913RT.sx"; }
+    fs::path Firmware() const { return dir / "PROJECTS/Demo" / "New_KS40913RT.sx"; }
 };
 
 } // namespace
@@ -141,10 +141,12 @@ TEST(GenerateFirmwareForm, ExecuteUpdateFirmware) {
     // @ stands for the template, %F for the new firmware and %W for the flash writer.
     auto expand = [](const Program& p, std::vector<std::string> texts) {
         for (std::string& m : texts) {
-            for (const auto& [mark, path] : {std::pair<std::string, fs::path>{"@", p.dir / "MASTER/KS40913RT.sx"},
-                                             {"%F", p.Firmware()},
-                                             {"%W", p.dir / "FlashWrite.exe"}})
-                if (auto at = m.find(mark); at != std::string::npos) m.replace(at, mark.size(), path.string());
+            for (const auto& [mark, path] :
+                 {std::pair<std::string, fs::path>{"@", p.dir / "MASTER/KS40913RT.sx"},
+                  {"%F", p.Firmware()},
+                  {"%W", p.dir / "FlashWrite.exe"}})
+                if (auto at = m.find(mark); at != std::string::npos)
+                    m.replace(at, mark.size(), path.string());
         }
         return texts;
     };
@@ -181,26 +183,31 @@ TEST(GenerateFirmwareForm, LaunchWithoutFirmwareFile) {
     p.form.Show();
     p.form.LaunchFlashWriter();
     EXPECT_EQ(p.prompter.messages,
-              std::vector<std::string>{"File *.Sx Not Found,Abort Procedure\nThe firmware for the device would be \"" +
-                                       p.Firmware().string() + "\"."});
+              std::vector<std::string>{
+                  "File *.Sx Not Found,Abort Procedure\nThe firmware for the device would be \"" +
+                  p.Firmware().string() + "\"."});
     EXPECT_TRUE(p.shell.starts.empty());
 }
 
 // The writer runs on its own; how it ends is told when it ends, and only an error is worth a box.
 TEST(GenerateFirmwareForm, AFailingFlashWriterIsReported) {
-    const std::string head = "FlashWrite.exe ended with exit status 3 while writing \"%F\" into Device 0 on COM3; "
-                             "Device 0 may not hold the new firmware.\n";
+    const std::string head =
+        "FlashWrite.exe ended with exit status 3 while writing \"%F\" into Device 0 on COM3; "
+        "Device 0 may not hold the new firmware.\n";
     struct Case {
         const char* name;
         ProgramEnd end;
         std::vector<std::string> errors;
     } const cases[] = {
         {"success says nothing", {0, 0, "done"}, {}},
-        {"exit status and last lines", {3, 0, "connecting\nno answer on COM3"},
+        {"exit status and last lines",
+         {3, 0, "connecting\nno answer on COM3"},
          {head + "Its last lines:\nconnecting\nno answer on COM3"}},
         {"silent failure", {3, 0, ""}, {head + "It printed nothing."}},
-        {"stopped by a signal", {0, 9, "connecting"},
-         {"FlashWrite.exe was stopped by signal 9 while writing \"%F\" into Device 0 on COM3; Device 0 may not "
+        {"stopped by a signal",
+         {0, 9, "connecting"},
+         {"FlashWrite.exe was stopped by signal 9 while writing \"%F\" into Device 0 on COM3; Device 0 may "
+          "not "
           "hold the new firmware.\nIts last lines:\nconnecting"}},
     };
     for (const Case& c : cases) {
@@ -215,7 +222,8 @@ TEST(GenerateFirmwareForm, AFailingFlashWriterIsReported) {
         p.shell.starts[0].ended(c.end);
         std::vector<std::string> expected = c.errors;
         for (std::string& e : expected)
-            while (e.find("%F") != std::string::npos) e.replace(e.find("%F"), 2, p.Firmware().string());
+            while (e.find("%F") != std::string::npos)
+                e.replace(e.find("%F"), 2, p.Firmware().string());
         EXPECT_EQ(p.prompter.errors, expected);
         EXPECT_TRUE(p.prompter.messages.empty());
     }
@@ -254,7 +262,8 @@ TEST(GenerateFirmwareForm, BankNotPlacedIsMarkedRed) {
 // window's timer does.
 class ProcessShell : public RecordingShell {
 public:
-    std::string StartProgram(const fs::path& program, const std::string& argument, const fs::path& workingFolder,
+    std::string StartProgram(const fs::path& program, const std::string& argument,
+                             const fs::path& workingFolder,
                              std::function<void(const ProgramEnd&)> ended) override {
         RecordingShell::StartProgram(program, argument, workingFolder, ended);
         try {
@@ -313,8 +322,9 @@ TEST(GenerateFirmwareForm, ARealFlashWriterFailingIsReportedWithItsLastLines) {
     ASSERT_TRUE(p.prompter.all.empty());
     shell.Wait();
     ASSERT_EQ(p.prompter.errors.size(), 1u);
-    std::string expected = "FlashWrite.exe ended with exit status 3 while writing \"" + p.Firmware().string() +
-                           "\" into Device 1 on COM1; Device 1 may not hold the new firmware.\nIts last lines:";
+    std::string expected =
+        "FlashWrite.exe ended with exit status 3 while writing \"" + p.Firmware().string() +
+        "\" into Device 1 on COM1; Device 1 may not hold the new firmware.\nIts last lines:";
     for (int i = 4; i <= 12; ++i)
         expected += "\nline " + std::to_string(i);
     EXPECT_EQ(p.prompter.errors[0], expected + "\nCOM1: no answer");

@@ -14,20 +14,25 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace zantor {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadText;
 using test::Listing;
+using test::ReadText;
 using test::WriteText;
 
 unsigned ModeOf(const fs::path& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0);
-    return info.st_mode & 07777;
+    return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+}
+
+// Write-protected as a user makes a file so: no write bit (on Windows, the read-only mark).
+void WriteProtect(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
 // The text of the AppError the call throws; empty when it throws none.
@@ -49,11 +54,12 @@ TEST(WriteFileAtomic, ReplacesTheWholeFileAndLeavesNoTemporaryFile) {
 }
 
 TEST(WriteFileAtomic, KeepsThePermissionBitsOfTheFileItReplaces) {
+    ZANTOR_SKIP_ON_WINDOWS("Windows files have no permission bits; rights come from the folder");
     for (unsigned mode : {0600u, 0640u, 0664u, 0755u}) {
         SCOPED_TRACE(mode);
         test::TempDir dir;
         WriteText(dir / "pargen.xml", "old");
-        ASSERT_EQ(::chmod((dir / "pargen.xml").c_str(), mode), 0);
+        fs::permissions(dir / "pargen.xml", static_cast<fs::perms>(mode));
         WriteFileAtomic(dir / "pargen.xml", "new");
         EXPECT_EQ(ReadText(dir / "pargen.xml"), "new");
         EXPECT_EQ(ModeOf(dir / "pargen.xml"), mode);
@@ -63,7 +69,7 @@ TEST(WriteFileAtomic, KeepsThePermissionBitsOfTheFileItReplaces) {
 TEST(WriteFileAtomic, RefusesAWriteProtectedFileAndLeavesItAsItWas) {
     test::TempDir dir;
     WriteText(dir / "sdo.xml", "kept");
-    ASSERT_EQ(::chmod((dir / "sdo.xml").c_str(), 0444), 0);
+    WriteProtect(dir / "sdo.xml");
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(dir / "sdo.xml", "lost"); }),
               "Cannot create file \"" + (dir / "sdo.xml").string() + "\". Permission denied");
     EXPECT_EQ(ReadText(dir / "sdo.xml"), "kept");
@@ -73,9 +79,10 @@ TEST(WriteFileAtomic, RefusesAWriteProtectedFileAndLeavesItAsItWas) {
 
 // As the README promises: a project file kept elsewhere through a link stays there.
 TEST(WriteFileAtomic, WritesThroughASymbolicLinkToTheFileItPointsTo) {
+    ZANTOR_SKIP_ON_WINDOWS("a symbolic link needs a privilege on Windows that users seldom have");
     test::TempDir dir;
     WriteText(dir / "shared" / "CanCanCobID.xml", "old");
-    ASSERT_EQ(::chmod((dir / "shared" / "CanCanCobID.xml").c_str(), 0600), 0);
+    fs::permissions(dir / "shared" / "CanCanCobID.xml", static_cast<fs::perms>(0600));
     fs::create_directories(dir / "project");
     fs::create_symlink("../shared/CanCanCobID.xml", dir / "project" / "CanCanCobID.xml");
 
@@ -111,10 +118,9 @@ TEST(SaveSet, ARefusedFileLeavesEveryFileOfTheSetAsItWas) {
         SaveKind kind;
         std::string reason;
     } cases[] = {
-        {"write-protected", [](const fs::path& f) { ::chmod(f.c_str(), 0444); }, SaveKind::Kept,
+        {"write-protected", [](const fs::path& f) { WriteProtect(f); }, SaveKind::Kept, "Permission denied"},
+        {"write-protected, generated", [](const fs::path& f) { WriteProtect(f); }, SaveKind::Generated,
          "Permission denied"},
-        {"write-protected, generated", [](const fs::path& f) { ::chmod(f.c_str(), 0444); },
-         SaveKind::Generated, "Permission denied"},
         {"a folder",
          [](const fs::path& f) {
              fs::remove(f);
@@ -127,6 +133,7 @@ TEST(SaveSet, ARefusedFileLeavesEveryFileOfTheSetAsItWas) {
              fs::create_directory(f);
          },
          SaveKind::Kept, "Is a directory"},
+#ifndef _WIN32 // no named pipes in a folder
         {"a pipe",
          [](const fs::path& f) {
              fs::remove(f);
@@ -146,6 +153,7 @@ TEST(SaveSet, ARefusedFileLeavesEveryFileOfTheSetAsItWas) {
              fs::create_symlink("fifo", f);
          },
          SaveKind::Kept, "Not a regular file"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +180,7 @@ TEST(SaveSet, ARefusedFileLeavesEveryFileOfTheSetAsItWas) {
 // The files the program makes from others stay in the project and never reach another file through a
 // link: a link at their name is replaced by the file itself.
 TEST(SaveSet, AGeneratedFileNeverWritesThroughALinkNorOutsideItsProjectNorOverAnInput) {
+    ZANTOR_SKIP_ON_WINDOWS("a symbolic link needs a privilege on Windows that users seldom have");
     struct Case {
         const char* name;
         std::function<void(const test::TempDir&)> plant;
@@ -287,8 +296,9 @@ TEST(SaveSet, AFileSavedAsItIsIsDatedNowAndEveryOtherIsReplaced) {
         const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
         fs::last_write_time(dir / "New_T.sx", longAgo);
         SaveSet set(dir.path());
-        set.Add(dir / "New_T.sx", std::vector<std::string_view>{std::string_view(base).substr(0, 70000),
-                                                                std::string_view(base).substr(70000)},
+        set.Add(dir / "New_T.sx",
+                std::vector<std::string_view>{std::string_view(base).substr(0, 70000),
+                                              std::string_view(base).substr(70000)},
                 SaveKind::Generated);
         set.Commit();
         EXPECT_TRUE(ReadText(dir / "New_T.sx") == base);
@@ -302,16 +312,21 @@ TEST(ReadFileBytes, ReadsRegularFilesAndRefusesAnythingElseWithoutWaiting) {
     const std::string big(3 * 65536 + 17, 'x');
     WriteText(dir / "big", big);
     WriteText(dir / "empty", "");
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+#endif
     fs::create_directory(dir / "folder");
     EXPECT_TRUE(ReadFileBytes(dir / "big") == big);
     EXPECT_EQ(ReadFileBytes(dir / "empty"), "");
     const struct {
         const char* name;
         std::string reason;
-    } refused[] = {{"fifo", "Not a regular file"},
-                   {"folder", "Is a directory"},
-                   {"missing", "No such file or directory"}};
+    } refused[] = {
+#ifndef _WIN32
+        {"fifo", "Not a regular file"},
+#endif
+        {"folder", "Is a directory"},
+        {"missing", "No such file or directory"}};
     for (const auto& r : refused)
         EXPECT_EQ(ErrorOf([&] { ReadFileBytes(dir / r.name); }),
                   "Cannot open file \"" + (dir / r.name).string() + "\". " + r.reason);

@@ -52,8 +52,8 @@ bool NewProjectForm::Ok() {
     // The user is told why a folder cannot be made, since the dialog would otherwise stay open without a
     // word.
     if (!fs::create_directory(folder, ec) || ec) {
-        prompter_.Error(FormatMessage("Cannot create folder \"%s\". %s",
-                                      {folder, ec ? ec.message() : std::string("It could not be made")}));
+        prompter_.Error(FormatText("Cannot create folder \"%s\". %s",
+                                   {folder, ec ? ec.message() : std::string("It could not be made")}));
         return false;
     }
     fs::create_directories(folder + kSeparator + layout::kBinFolder, ec);

@@ -8,7 +8,7 @@ namespace zantor {
 std::string ReadFileBytes(const std::filesystem::path& path) {
     std::string bytes;
     if (const std::error_code error = native::ReadRegularFile(path, bytes))
-        throw AppError(FormatMessage("Cannot open file \"%s\". %s", {path.string(), error.message()}));
+        throw AppError(FormatText("Cannot open file \"%s\". %s", {path.string(), error.message()}));
     return bytes;
 }
 

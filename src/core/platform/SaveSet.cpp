@@ -22,7 +22,7 @@ public:
 };
 
 [[noreturn]] void ThrowCannotCreate(const fs::path& target, const std::string& reason) {
-    throw AppError(FormatMessage("Cannot create file \"%s\". %s", {target.string(), reason}));
+    throw AppError(FormatText("Cannot create file \"%s\". %s", {target.string(), reason}));
 }
 
 bool Within(const fs::path& inner, const fs::path& outer) {
@@ -244,9 +244,8 @@ void SaveSet::Commit() {
     SideBySide(folders.size(), [&](std::size_t i) { folderErrors[i] = native::FlushFolder(folders[i]); });
     for (std::size_t i = 0; i < folders.size(); ++i)
         if (folderErrors[i])
-            throw AppError(
-                FormatMessage("The folder \"%s\" could not be flushed to the disk after a save. %s",
-                              {folders[i].string(), folderErrors[i].message()}));
+            throw AppError(FormatText("The folder \"%s\" could not be flushed to the disk after a save. %s",
+                                      {folders[i].string(), folderErrors[i].message()}));
 }
 
 } // namespace zantor
