@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the full build through ctest,
-# then the core and command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target briefly on its seed inputs.
+# Installs what is missing, builds, and runs every test: the full build through ctest, the Windows
+# build under Wine, then the core and command-line tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target briefly on its seed inputs.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +14,11 @@ cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 # The Debian package of that build, checked and started unpacked.
 scripts/check-package build/test
+
+# The Windows build: cross-built with MinGW-w64, packed as a zip and an installer, and run under Wine
+# (core tests, the command line against this build's, the main window, the silent install).
+scripts/make-windows
+scripts/test-windows build/test
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZANTOR_BUILD_GUI=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all" \

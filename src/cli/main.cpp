@@ -1,12 +1,24 @@
 #include "Commands.h"
+#include "platform/Console.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
-int main(int argc, char** argv) {
+int main(int argc, char** systemArgv) {
     using namespace zantor::cli;
+    // Piped output is the same bytes on every system; arguments are UTF-8 inside.
+    zantor::UseBinaryStandardStreams();
+    std::vector<std::string> arguments = zantor::CommandLineArguments(argc, systemArgv);
+    std::vector<char*> argvUtf8;
+    for (std::string& argument : arguments)
+        argvUtf8.push_back(argument.data());
+    argvUtf8.push_back(nullptr);
+    argc = int(arguments.size());
+    char** argv = argvUtf8.data();
     CLI::App app(
         "Builds the configuration image of a CAN-to-CAN gateway device, works on its CANopen tables, "
         "and checks, compares and inspects projects and images, without a display.",

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "app/MainWindow.h"
+#include "platform/Console.h"
 #include "platform/ProgramFolders.h"
 #include "platform/QtPorts.h"
 #include "tools/SelectStringWindow.h"
@@ -15,9 +16,10 @@
 namespace {
 
 QStringList Arguments(int argc, char** argv) {
+    // UTF-8 whatever the system's code page: Windows gives argv in the code page of the moment.
     QStringList list;
-    for (int i = 0; i < argc; ++i)
-        list << QString::fromLocal8Bit(argv[i]);
+    for (const std::string& argument : zantor::CommandLineArguments(argc, argv))
+        list << QString::fromStdString(argument);
     return list;
 }
 
@@ -68,8 +70,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     zantor::gui::Application windows(executableFolder, prompter, chooser, shell, data.string());
-    if (!commandLine.stringsFile.empty())
-        windows.selectStringForm().stringsFile = commandLine.stringsFile;
+    if (!commandLine.stringsFile.empty()) windows.selectStringForm().stringsFile = commandLine.stringsFile;
     windows.mainWindow().show();
     if (!commandLine.show.empty()) {
         // Once the main window is up.

@@ -23,8 +23,10 @@
 
 #include <cstring>
 #include <random>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace zantor {
 namespace {
@@ -620,11 +622,14 @@ TEST(BadInput, AProjectFolderThatCannotBeWrittenIsNamedByEveryWriter) {
              WriteText(p.dir / "P/bin", "a file");
          }},
     };
-    // Permission bits stop no superuser, so a read-only folder only means something to others.
+#ifndef _WIN32
+    // Permission bits stop no superuser, so a read-only folder only means something to others. Windows
+    // has no such bits on folders: its read-only mark does not stop new files.
     if (::geteuid() != 0)
         spoils.push_back({"the project folder is read-only", [](Project& p) {
                               fs::permissions(p.dir / "P", fs::perms::owner_read | fs::perms::owner_exec);
                           }});
+#endif
     for (const Spoil& spoil : spoils) {
         for (const Writer& writer : writers) {
             const bool inBin = writer.file.rfind("bin/", 0) == 0;

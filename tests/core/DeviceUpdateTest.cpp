@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace zantor {
 namespace {
@@ -46,12 +48,14 @@ TEST(BuildDeviceAndFirmware, WritesTheWholeSetOrNothing) {
          false, "has a broken record on line", ""},
         {"no template", [](const test::TempDir& d) { fs::remove(d / "T.sx"); }, false,
          "File *.Sx Not Found,Abort Procedure", ""},
+#ifndef _WIN32 // no named pipes in a folder
         {"template a pipe",
          [](const test::TempDir& d) {
              fs::remove(d / "T.sx");
              ::mkfifo((d / "T.sx").c_str(), 0644);
          },
          false, "T.sx\" is not a regular file,Abort Procedure", ""},
+#endif
         // Made as a new project makes it.
         {"no bin folder", [](const test::TempDir& d) { fs::remove_all(d / "P/bin"); }, true, "", ""},
         {"firmware write-protected",
@@ -66,6 +70,7 @@ TEST(BuildDeviceAndFirmware, WritesTheWholeSetOrNothing) {
              fs::create_directory(d / "P/bin/bank5.bin");
          },
          false, "", "bin/bank5.bin\". Is a directory"},
+#ifndef _WIN32
         {"a pipe at the first bank file",
          [](const test::TempDir& d) {
              fs::remove(d / "P/bin/bank1.bin");
@@ -78,6 +83,7 @@ TEST(BuildDeviceAndFirmware, WritesTheWholeSetOrNothing) {
              ::mkfifo((d / "P/New_T.sx").c_str(), 0644);
          },
          false, "", "P/New_T.sx\". Not a regular file"},
+#endif
         {"twins of an earlier version",
          [](const test::TempDir& d) {
              for (const char* name : {"P/bin/.bank1.bin.twin", "P/bin/.bankg.c.twin", "P/.New_T.sx.twin"})

@@ -43,7 +43,7 @@ struct Program {
         workspace.RestoreWorkspace(dir.path());
         workspace.OpenFolder((dir / "PROJECTS/Demo").string());
     }
-    fs::path Firmware() const { return dir / "PROJECTS/Demo/New_KS40913RT.sx"; }
+    fs::path Firmware() const { return dir / "PROJECTS/Demo" / "New_KS40913RT.sx"; }
 };
 
 } // namespace

@@ -14,7 +14,9 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace zantor {
 namespace {
@@ -25,9 +27,12 @@ using test::ReadText;
 using test::WriteText;
 
 unsigned ModeOf(const fs::path& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0);
-    return info.st_mode & 07777;
+    return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+}
+
+// Write-protected as a user makes a file so: no write bit (on Windows, the read-only mark).
+void WriteProtect(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
 // The text of the AppError the call throws; empty when it throws none.
@@ -49,11 +54,12 @@ TEST(WriteFileAtomic, ReplacesTheWholeFileAndLeavesNoTemporaryFile) {
 }
 
 TEST(WriteFileAtomic, KeepsThePermissionBitsOfTheFileItReplaces) {
+    ZANTOR_SKIP_ON_WINDOWS("Windows files have no permission bits; rights come from the folder");
     for (unsigned mode : {0600u, 0640u, 0664u, 0755u}) {
         SCOPED_TRACE(mode);
         test::TempDir dir;
         WriteText(dir / "pargen.xml", "old");
-        ASSERT_EQ(::chmod((dir / "pargen.xml").c_str(), mode), 0);
+        fs::permissions(dir / "pargen.xml", static_cast<fs::perms>(mode));
         WriteFileAtomic(dir / "pargen.xml", "new");
         EXPECT_EQ(ReadText(dir / "pargen.xml"), "new");
         EXPECT_EQ(ModeOf(dir / "pargen.xml"), mode);
@@ -63,7 +69,7 @@ TEST(WriteFileAtomic, KeepsThePermissionBitsOfTheFileItReplaces) {
 TEST(WriteFileAtomic, RefusesAWriteProtectedFileAndLeavesItAsItWas) {
     test::TempDir dir;
     WriteText(dir / "sdo.xml", "kept");
-    ASSERT_EQ(::chmod((dir / "sdo.xml").c_str(), 0444), 0);
+    WriteProtect(dir / "sdo.xml");
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(dir / "sdo.xml", "lost"); }),
               "Cannot write file \"" + (dir / "sdo.xml").string() +
                   "\". It is read-only: it is write-protected.");
@@ -74,9 +80,10 @@ TEST(WriteFileAtomic, RefusesAWriteProtectedFileAndLeavesItAsItWas) {
 
 // As the README promises: a project file kept elsewhere through a link stays there.
 TEST(WriteFileAtomic, WritesThroughASymbolicLinkToTheFileItPointsTo) {
+    ZANTOR_SKIP_ON_WINDOWS("a symbolic link needs a privilege on Windows that users seldom have");
     test::TempDir dir;
     WriteText(dir / "shared" / "CanCanCobID.xml", "old");
-    ASSERT_EQ(::chmod((dir / "shared" / "CanCanCobID.xml").c_str(), 0600), 0);
+    fs::permissions(dir / "shared" / "CanCanCobID.xml", static_cast<fs::perms>(0600));
     fs::create_directories(dir / "project");
     fs::create_symlink("../shared/CanCanCobID.xml", dir / "project" / "CanCanCobID.xml");
 
@@ -113,9 +120,9 @@ TEST(SaveSet, ARefusedFileLeavesEveryFileOfTheSetAsItWas) {
         std::string reason;
     } cases[] = {
         // A file that is there is not "created": its own words say it is read-only.
-        {"write-protected", [](const fs::path& f) { ::chmod(f.c_str(), 0444); }, SaveKind::Kept,
+        {"write-protected", [](const fs::path& f) { WriteProtect(f); }, SaveKind::Kept,
          "It is read-only: it is write-protected."},
-        {"write-protected, generated", [](const fs::path& f) { ::chmod(f.c_str(), 0444); },
+        {"write-protected, generated", [](const fs::path& f) { WriteProtect(f); },
          SaveKind::Generated, "It is read-only: it is write-protected."},
         {"a folder",
          [](const fs::path& f) {
@@ -129,6 +136,7 @@ TEST(SaveSet, ARefusedFileLeavesEveryFileOfTheSetAsItWas) {
              fs::create_directory(f);
          },
          SaveKind::Kept, "Is a directory"},
+#ifndef _WIN32 // no named pipes in a folder
         {"a pipe",
          [](const fs::path& f) {
              fs::remove(f);
@@ -148,6 +156,7 @@ TEST(SaveSet, ARefusedFileLeavesEveryFileOfTheSetAsItWas) {
              fs::create_symlink("fifo", f);
          },
          SaveKind::Kept, "Not a regular file"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,6 +184,7 @@ TEST(SaveSet, ARefusedFileLeavesEveryFileOfTheSetAsItWas) {
 // The files the program makes from others stay in the project and never reach another file through a
 // link: a link at their name is replaced by the file itself.
 TEST(SaveSet, AGeneratedFileNeverWritesThroughALinkNorOutsideItsProjectNorOverAnInput) {
+    ZANTOR_SKIP_ON_WINDOWS("a symbolic link needs a privilege on Windows that users seldom have");
     struct Case {
         const char* name;
         std::function<void(const test::TempDir&)> plant;
@@ -306,16 +316,21 @@ TEST(ReadFileBytes, ReadsRegularFilesAndRefusesAnythingElseWithoutWaiting) {
     const std::string big(3 * 65536 + 17, 'x');
     WriteText(dir / "big", big);
     WriteText(dir / "empty", "");
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+#endif
     fs::create_directory(dir / "folder");
     EXPECT_TRUE(ReadFileBytes(dir / "big") == big);
     EXPECT_EQ(ReadFileBytes(dir / "empty"), "");
     const struct {
         const char* name;
         std::string reason;
-    } refused[] = {{"fifo", "Not a regular file"},
-                   {"folder", "Is a directory"},
-                   {"missing", "No such file or directory"}};
+    } refused[] = {
+#ifndef _WIN32
+        {"fifo", "Not a regular file"},
+#endif
+        {"folder", "Is a directory"},
+        {"missing", "No such file or directory"}};
     for (const auto& r : refused)
         EXPECT_EQ(ErrorOf([&] { ReadFileBytes(dir / r.name); }),
                   "Cannot open file \"" + (dir / r.name).string() + "\". " + r.reason);

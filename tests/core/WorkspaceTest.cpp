@@ -1,13 +1,13 @@
 #include "workspace/Workspace.h"
-#include "workspace/DataFolder.h"
 #include "TestSupport.h"
 #include "app/MainForm.h"
 #include "app/ProjectForms.h"
-#include "cobid/CobIdForm.h"
 #include "cobid/CobIdFile.h"
+#include "cobid/CobIdForm.h"
 #include "image/DeviceImage.h"
 #include "platform/AppError.h"
 #include "settings/StartupSettings.h"
+#include "workspace/DataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -159,8 +159,9 @@ TEST(Workspace, OpenProject) {
         chooser.folderAnswer = fs::path(chosen);
         w.OpenProject(chooser, prompter);
         SCOPED_TRACE(c.chosen);
-        EXPECT_EQ(prompter.messages, c.refused ? std::vector<std::string>{FormatMessage(kNoProjectFile, {chosen})}
-                                               : std::vector<std::string>{});
+        EXPECT_EQ(prompter.messages, c.refused
+                                         ? std::vector<std::string>{FormatText(kNoProjectFile, {chosen})}
+                                         : std::vector<std::string>{});
         ASSERT_EQ(chooser.browses.size(), 1u);
         EXPECT_EQ(chooser.browses[0].root, exe / "PROJECTS");
         EXPECT_EQ(chooser.browses[0].title, "Select directory of project");
@@ -433,8 +434,9 @@ TEST(MainForm, CommandsWithoutAnOpenProjectWriteNothing) {
         for (const auto& table : forms.tables) {
             canopen::EditorBase* editor = table.get();
             commands.push_back({editor->TableName(), [editor] { return editor->Ok(); }, true});
-            commands.push_back(
-                {"export", [&, editor] { return RunReported(prompter, [editor] { editor->Export(); }); }, true});
+            commands.push_back({"export",
+                                [&, editor] { return RunReported(prompter, [editor] { editor->Export(); }); },
+                                true});
         }
         for (const Command& c : commands) {
             SCOPED_TRACE(c.name);
@@ -458,6 +460,7 @@ TEST(MainForm, CommandsWithoutAnOpenProjectWriteNothing) {
 } // namespace
 
 TEST(DataFolder, ChosenFromTheFacts) {
+    ZANTOR_SKIP_ON_WINDOWS("its cases are POSIX paths; LocalAppDataComesBeforeTheXdgFolders has both");
     struct Case {
         const char* what;
         std::string explicitFolder;
@@ -481,6 +484,29 @@ TEST(DataFolder, ChosenFromTheFacts) {
     }
     // A relative --data-dir is taken from the current folder.
     EXPECT_EQ(ChooseDataFolder({"/opt/z", "rel"}), fs::current_path() / "rel");
+}
+
+// A Windows program whose folder the user cannot write (under Program Files) keeps its files in
+// %LOCALAPPDATA%\zantor; a portable copy stays beside itself.
+TEST(DataFolder, LocalAppDataComesBeforeTheXdgFolders) {
+    const fs::path base = fs::temp_directory_path();
+    const std::string local = (base / "Local").string(), xdg = (base / "xdg").string();
+    struct Case {
+        const char* what;
+        bool writable;
+        std::string localAppData;
+        fs::path expected;
+    } cases[] = {
+        {"portable copy", true, local, base / "exe"},
+        {"read-only program folder", false, local, base / "Local" / "zantor"},
+        {"relative LOCALAPPDATA is ignored", false, "Local", base / "xdg" / "zantor"},
+        {"no LOCALAPPDATA (Linux)", false, "", base / "xdg" / "zantor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataFolderFacts facts{base / "exe", "", c.writable, false, xdg, "", c.localAppData};
+        EXPECT_EQ(ChooseDataFolder(facts), c.expected);
+    }
 }
 
 TEST(DataFolder, InstalledLayoutFindsItsSharedFiles) {

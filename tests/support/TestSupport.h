@@ -15,6 +15,14 @@
 #include <string>
 #include <vector>
 
+// A test of what only POSIX systems have (named pipes, permission bits, links any user may make) is
+// skipped on Windows, saying why.
+#ifdef _WIN32
+#define ZANTOR_SKIP_ON_WINDOWS(reason) GTEST_SKIP() << (reason)
+#else
+#define ZANTOR_SKIP_ON_WINDOWS(reason) static_cast<void>(0)
+#endif
+
 namespace zantor::test {
 
 class TempDir {

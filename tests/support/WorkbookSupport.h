@@ -17,7 +17,7 @@ using ZipParts = std::vector<std::pair<std::string, std::string>>;
 
 inline void WriteZip(const std::filesystem::path& path, const ZipParts& parts) {
     int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
     for (const auto& [name, data] : parts) {
         zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);

@@ -65,8 +65,8 @@ bool NewProjectForm::Ok() {
     // The user is told why a folder cannot be made, since the dialog would otherwise stay open without a
     // word.
     if (!fs::create_directory(folder, ec) || ec) {
-        prompter_.Error(FormatMessage("Cannot create folder \"%s\". %s",
-                                      {folder, ec ? ec.message() : std::string("It could not be made")}));
+        prompter_.Error(FormatText("Cannot create folder \"%s\". %s",
+                                   {folder, ec ? ec.message() : std::string("It could not be made")}));
         return false;
     }
     // All or nothing: a project left half made would refuse its own name the next time.
@@ -78,7 +78,7 @@ bool NewProjectForm::Ok() {
     };
     const std::string bin = folder + kSeparator + layout::kBinFolder;
     if (!fs::create_directory(bin, ec) || ec) {
-        prompter_.Error(FormatMessage("Cannot create folder \"%s\". %s",
+        prompter_.Error(FormatText("Cannot create folder \"%s\". %s",
                                       {bin, ec ? ec.message() : std::string("It could not be made")}));
         undo();
         return false;

@@ -123,8 +123,8 @@ public:
                 const std::string_view rest =
                     close == std::string_view::npos ? "" : Trim(line.substr(close + 1));
                 if (close == std::string_view::npos || (!rest.empty() && rest[0] != ';'))
-                    throw AppError(FormatMessage("The file \"%s\", line %s: \"%s\" is not a section name.",
-                                                 {fileName, std::to_string(lineNumber), line}));
+                    throw AppError(FormatText("The file \"%s\", line %s: \"%s\" is not a section name.",
+                                              {fileName, std::to_string(lineNumber), line}));
                 const std::string_view name = Trim(line.substr(1, close - 1));
                 auto [it, added] = sections_.try_emplace(LowerCase(name));
                 if (added) it->second.name = std::string(name);
@@ -133,9 +133,9 @@ public:
             }
             const std::size_t equals = line.find('=');
             if (equals == std::string_view::npos)
-                throw AppError(FormatMessage(
-                    "The file \"%s\", line %s: \"%s\" is neither a section, a key nor a comment.",
-                    {fileName, std::to_string(lineNumber), line}));
+                throw AppError(
+                    FormatText("The file \"%s\", line %s: \"%s\" is neither a section, a key nor a comment.",
+                               {fileName, std::to_string(lineNumber), line}));
             // Keys before the first section belong to none and are not read.
             if (current)
                 current->keys[LowerCase(Trim(line.substr(0, equals)))] =
@@ -199,8 +199,8 @@ public:
                 objects[address->index] = &section;
         }
         if (objects.empty())
-            throw AppError(FormatMessage(
-                "The file \"%s\" is not an EDS or DCF file: it has no object sections.", {fileName_}));
+            throw AppError(FormatText("The file \"%s\" is not an EDS or DCF file: it has no object sections.",
+                                      {fileName_}));
 
         for (const auto& [index, section] : objects) {
             const bool communication = index >= 0x1000 && index <= 0x1FFF;
@@ -253,9 +253,9 @@ private:
             if (term == "$nodeid") {
                 if (!nodeId_)
                     throw AppError(
-                        FormatMessage("The file \"%s\", section [%s], key %s: \"%s\" needs a node id; "
-                                      "give one.",
-                                      {fileName_, section.name, keyName, text}));
+                        FormatText("The file \"%s\", section [%s], key %s: \"%s\" needs a node id; "
+                                   "give one.",
+                                   {fileName_, section.name, keyName, text}));
                 sum += std::uint64_t(*nodeId_);
             } else if (const std::optional<std::uint64_t> value = ParseUnsigned(term);
                        value && *value <= max) {
@@ -266,8 +266,8 @@ private:
         }
         if (!read || sum > max)
             throw AppError(
-                FormatMessage("The file \"%s\", section [%s], key %s: \"%s\" is not a number from 0 to %s.",
-                              {fileName_, section.name, keyName, text, std::to_string(max)}));
+                FormatText("The file \"%s\", section [%s], key %s: \"%s\" is not a number from 0 to %s.",
+                           {fileName_, section.name, keyName, text, std::to_string(max)}));
         return sum;
     }
 
@@ -312,8 +312,8 @@ private:
     void Variable(EdsDevice& device, std::uint16_t index, std::uint8_t subIndex, const std::string& name,
                   const Section& typeSection) {
         if (!typeSection.keys.contains("datatype"))
-            throw AppError(FormatMessage("The file \"%s\", section [%s] has no key DataType.",
-                                         {fileName_, typeSection.name}));
+            throw AppError(FormatText("The file \"%s\", section [%s] has no key DataType.",
+                                      {fileName_, typeSection.name}));
         const auto dataType = static_cast<std::uint32_t>(Number(typeSection, "datatype", "DataType", 0xFFFF));
         const std::optional<std::size_t> bytes = EdsTypeSize(dataType);
         if (!bytes) {

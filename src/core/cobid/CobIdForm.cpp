@@ -52,7 +52,7 @@ CobIdForm::CobIdForm(Workspace& workspace, Prompter& prompter, Chooser& chooser)
 
 bool CobIdForm::MayOpen() {
     if (workspace_.Network()) return true;
-    prompter_.Error(FormatMessage(
+    prompter_.Error(FormatText(
         "The project's network type is %s, which is neither 0 (%s) nor 1 (%s), so the COB-ID tables "
         "cannot be shown without losing rows. Choose the network in Set Communication first.",
         {std::to_string(workspace_.NetworkTypeValue()), Traits(NetworkType::Can20A).name,

@@ -65,8 +65,8 @@ std::vector<DataRecord> ReadDataRecords(std::string_view text, const std::filesy
         if (line.size() < 2 || line[0] != 'S' || line[1] < '1' || line[1] > '3') continue;
 
         auto refuse = [&](const char* reason) {
-            throw AppError(FormatMessage("The firmware file \"%s\" has a broken record on line %s: %s.",
-                                         {file.string(), std::to_string(lineNumber), reason}));
+            throw AppError(FormatText("The firmware file \"%s\" has a broken record on line %s: %s.",
+                                      {file.string(), std::to_string(lineNumber), reason}));
         };
         if (line.size() % 2 != 0) refuse("it is not hexadecimal");
         std::string bytes;

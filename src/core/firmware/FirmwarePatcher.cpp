@@ -321,7 +321,7 @@ void FirmwarePatcher::PatchFrom(const PatcherValues& values, const fs::path& inp
                     Report(maximum_);
                     return stop(
                         std::string(kNotCreated) + "\n" +
-                        FormatMessage("The firmware template \"%s\" has a broken record on line %s: %s.",
+                        FormatText("The firmware template \"%s\" has a broken record on line %s: %s.",
                                       {input.string(), std::to_string(pass.failedLine), pass.failedReason}));
                 }
                 if (into.templateText.empty()) {
@@ -330,7 +330,7 @@ void FirmwarePatcher::PatchFrom(const PatcherValues& values, const fs::path& inp
                 }
                 if (!pass.hasEnd) {
                     Report(maximum_);
-                    return stop(FormatMessage(
+                    return stop(FormatText(
                         "The firmware template \"%s\" has no S9 end record: it ends on line %s.",
                         {input.string(), std::to_string(pass.lines)}));
                 }

@@ -43,21 +43,21 @@ std::optional<std::string> ImageSettingProblem(const PargenValues& file, PargenS
     const std::int32_t value = *file[setting].value;
     // The window writes nothing else; any other value would give the device a setting it cannot use.
     auto refuse = [&](const std::string& rule) {
-        return FormatMessage("The file \"%s\" holds %s %s; it must be %s. Set it in Set Communication.",
-                             {file.file.string(), ElementName(setting), file[setting].text, rule});
+        return FormatText("The file \"%s\" holds %s %s; it must be %s. Set it in Set Communication.",
+                          {file.file.string(), ElementName(setting), file[setting].text, rule});
     };
     switch (setting) {
     case Boud0:
     case Boud1:
         if (value < 0 || value >= int(kBaudRates.size()))
-            return refuse(FormatMessage(
-                "a baud-rate index from 0 (%s kbit/s) to %s (%s kbit/s)",
-                {kBaudRates.front(), std::to_string(kBaudRates.size() - 1), kBaudRates.back()}));
+            return refuse(
+                FormatText("a baud-rate index from 0 (%s kbit/s) to %s (%s kbit/s)",
+                           {kBaudRates.front(), std::to_string(kBaudRates.size() - 1), kBaudRates.back()}));
         break;
     case Type:
         if (!NetworkTypeFromInt(value))
-            return refuse(FormatMessage(
-                "0 (%s) or 1 (%s)", {Traits(NetworkType::Can20A).name, Traits(NetworkType::Can20B).name}));
+            return refuse(FormatText("0 (%s) or 1 (%s)",
+                                     {Traits(NetworkType::Can20A).name, Traits(NetworkType::Can20B).name}));
         break;
     case Positive:
     case BaudDipC0:
@@ -97,14 +97,13 @@ std::vector<IdPair> ReadDevicePairs(const std::filesystem::path& cobIdFile, Devi
     auto identifier = [&](const std::string& text, const char* attribute) {
         if (std::optional<std::uint32_t> id = ParseCobId(text, type)) return *id;
         if (!IntegerText::Parse(text))
-            throw AppError(
-                IntegerText::InvalidMessage(text) + "\n" +
-                xml::ReadingError(cobIdFile, FormatMessage("Row %s of %s, attribute %s",
-                                                           {std::to_string(position + 1),
-                                                            DirectionName(direction), attribute})));
+            throw AppError(IntegerText::InvalidMessage(text) + "\n" +
+                           xml::ReadingError(cobIdFile, FormatText("Row %s of %s, attribute %s",
+                                                                   {std::to_string(position + 1),
+                                                                    DirectionName(direction), attribute})));
         // Numbered as the editor reports its rows: the row's N° plus 2.
-        throw AppError(FormatMessage("%s. Error in row %s. The CobID '%s' is outside %s",
-                                     {device.tableName(), std::to_string(position + 2), text, range}));
+        throw AppError(FormatText("%s. Error in row %s. The CobID '%s' is outside %s",
+                                  {device.tableName(), std::to_string(position + 2), text, range}));
     };
     const auto take = [&](CobIdPair&& row) {
         if (!row.original.empty()) {

@@ -127,10 +127,9 @@ ImageFile ReadImageFile(const std::filesystem::path& file) {
         return image;
     }
     if (bytes.size() != kBankSize)
-        throw AppError(
-            FormatMessage("The file \"%s\" is neither a bank image of %s bytes nor an S-record "
-                          "firmware file: it holds %s bytes, not all of them text.",
-                          {file.string(), std::to_string(kBankSize), std::to_string(bytes.size())}));
+        throw AppError(FormatText("The file \"%s\" is neither a bank image of %s bytes nor an S-record "
+                                  "firmware file: it holds %s bytes, not all of them text.",
+                                  {file.string(), std::to_string(kBankSize), std::to_string(bytes.size())}));
     image.bank1 = ToBank(bytes);
     return image;
 }

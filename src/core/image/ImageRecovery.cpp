@@ -22,7 +22,8 @@ public:
         const SettingsBytes& s = bank1.settings;
         if (s.baudCode < 1 || s.baudCode > kBaudRates.size())
             Refuse("its baud code is " + DescribeBaudCode(s.baudCode));
-        if (s.positive > 1) Refuse("its positive byte is " + std::to_string(s.positive) + ", neither 0 nor 1");
+        if (s.positive > 1)
+            Refuse("its positive byte is " + std::to_string(s.positive) + ", neither 0 nor 1");
         if (s.dip > 1) Refuse("its dip-switch byte is " + std::to_string(s.dip) + ", neither 0 nor 1");
         if (!bank1.faults.empty()) Refuse(bank1.faults.front());
         if (!bank1.mapOnly.empty())
@@ -41,12 +42,12 @@ public:
         project.settings[At(zero ? PargenSetting::BaudDipC0 : PargenSetting::BaudDipC1)] = s.dip;
         DirectionTable& rows = project.tables[device_.number()];
         for (const TableEntry& entry : bank1.entries)
-            rows.push_back({HexCobId(entry.original, *bank1.type),
-                            entry.replacement == entry.original ? "" : HexCobId(entry.replacement, *bank1.type),
-                            ""});
+            rows.push_back(
+                {HexCobId(entry.original, *bank1.type),
+                 entry.replacement == entry.original ? "" : HexCobId(entry.replacement, *bank1.type), ""});
         if (*bank1.type == NetworkType::Can20B && bank1.entries.size() == kMaxPairs)
-            project.untold.push_back("The image of Device " + std::to_string(device_.number()) + " is full (" +
-                                     std::to_string(kMaxPairs) +
+            project.untold.push_back("The image of Device " + std::to_string(device_.number()) +
+                                     " is full (" + std::to_string(kMaxPairs) +
                                      " pairs): rows the project had beyond them are not in it.");
     }
 
@@ -60,13 +61,15 @@ private:
     // identifier map, unmarked, in bank 2; every other image leaves bank 2 blank.
     void CheckBank2(const Bank2Contents& bank2, NetworkType type, bool positive) const {
         const bool half = type == NetworkType::Can20A && positive;
-        const auto expected =
-            half && device_ == Device::Zero() ? Bank2Contents::Kind::UnmarkedMapHalf : Bank2Contents::Kind::Blank;
+        const auto expected = half && device_ == Device::Zero() ? Bank2Contents::Kind::UnmarkedMapHalf
+                                                                : Bank2Contents::Kind::Blank;
         if (bank2.kind == expected) return;
         if (bank2.kind == Bank2Contents::Kind::Other)
-            Refuse("bank 2 holds " + std::to_string(bank2.otherBytes) + " bytes no build writes, the first at offset " +
+            Refuse("bank 2 holds " + std::to_string(bank2.otherBytes) +
+                   " bytes no build writes, the first at offset " +
                    HexText(std::uint32_t(bank2.firstOther), 4));
-        Refuse(std::string("bank 2 is that of a Device ") + (device_ == Device::Zero() ? "1" : "0") + " image");
+        Refuse(std::string("bank 2 is that of a Device ") + (device_ == Device::Zero() ? "1" : "0") +
+               " image");
     }
 
     const DeviceImageFile& file_;
@@ -87,9 +90,10 @@ RecoveredProject RecoverProject(const std::array<std::optional<DeviceImageFile>,
         for (PargenSetting shared : {PargenSetting::Type, PargenSetting::Positive}) {
             const std::int32_t a = *read[0]->settings[At(shared)], b = *read[1]->settings[At(shared)];
             if (a != b)
-                throw AppError(FormatMessage(
-                    "The images disagree on the setting %s: \"%s\" (Device 0) holds %s, \"%s\" (Device 1) %s.",
-                    {ElementName(shared), images[0]->file, std::to_string(a), images[1]->file, std::to_string(b)}));
+                throw AppError(FormatText("The images disagree on the setting %s: \"%s\" (Device 0) holds "
+                                          "%s, \"%s\" (Device 1) %s.",
+                                          {ElementName(shared), images[0]->file, std::to_string(a),
+                                           images[1]->file, std::to_string(b)}));
         }
     }
 
@@ -106,12 +110,13 @@ RecoveredProject RecoverProject(const std::array<std::optional<DeviceImageFile>,
     for (Device device : kDevices)
         if (!read[device.number()]) {
             const std::string n = std::to_string(device.number());
-            project.untold.push_back("There is no image of Device " + n + ": Boud" + n + " and Baud_Dip_C" + n +
-                                     " keep the new project's values, and its table " + DirectionName(device.direction()) +
-                                     " stays empty.");
+            project.untold.push_back("There is no image of Device " + n + ": Boud" + n + " and Baud_Dip_C" +
+                                     n + " keep the new project's values, and its table " +
+                                     DirectionName(device.direction()) + " stays empty.");
         }
-    project.untold.push_back("An image holds no descriptions and not the form the identifiers were typed in: the "
-                             "rows have no description and their identifiers are written in hexadecimal.");
+    project.untold.push_back(
+        "An image holds no descriptions and not the form the identifiers were typed in: the "
+        "rows have no description and their identifiers are written in hexadecimal.");
     project.untold.push_back(
         project.type == NetworkType::Can20A
             ? "A CAN 2.0A image holds neither the order of the rows nor an original given twice: the rows "
@@ -120,7 +125,8 @@ RecoveredProject RecoverProject(const std::array<std::optional<DeviceImageFile>,
     return project;
 }
 
-CommunicationSettings RecoveredSettings(const RecoveredProject& project, const CommunicationSettings& defaults) {
+CommunicationSettings RecoveredSettings(const RecoveredProject& project,
+                                        const CommunicationSettings& defaults) {
     CommunicationSettings settings = defaults;
     auto take = [&](PargenSetting setting, auto& field) {
         if (const std::optional<std::int32_t>& value = project.settings[At(setting)])

@@ -13,6 +13,6 @@ public:
 };
 
 // Replaces each "%s" of the pattern, in order, by the next argument.
-std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> args);
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 } // namespace zantor

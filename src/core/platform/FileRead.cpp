@@ -8,14 +8,14 @@ namespace zantor {
 std::string ReadFileBytes(const std::filesystem::path& path) {
     std::string bytes;
     if (const std::error_code error = native::ReadRegularFile(path, bytes))
-        throw AppError(FormatMessage("Cannot open file \"%s\". %s", {path.string(), error.message()}));
+        throw AppError(FormatText("Cannot open file \"%s\". %s", {path.string(), error.message()}));
     return bytes;
 }
 
 void CheckFileSize(const std::filesystem::path& path, std::uintmax_t size, std::uintmax_t cap,
                    std::string_view kind) {
     if (size <= cap) return;
-    throw AppError(FormatMessage("The %s \"%s\" holds %s bytes, over the cap of %s MiB for such files.",
+    throw AppError(FormatText("The %s \"%s\" holds %s bytes, over the cap of %s MiB for such files.",
                                  {kind, path.string(), std::to_string(size), std::to_string(cap >> 20)}));
 }
 

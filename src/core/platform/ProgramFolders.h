@@ -14,4 +14,8 @@ bool CanWriteInFolder(const std::filesystem::path& folder);
 // The value of an environment variable as UTF-8; empty when unset.
 std::string EnvironmentText(const char* name);
 
+// Where the user's programs keep their data on a system that names such a folder (%LOCALAPPDATA% on
+// Windows); empty elsewhere.
+std::string LocalAppDataFolder();
+
 } // namespace zantor

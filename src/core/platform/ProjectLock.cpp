@@ -28,9 +28,9 @@ std::map<std::filesystem::path, std::shared_ptr<ProjectLock::Entry>> held;
 constexpr std::chrono::milliseconds kRetry{10};
 
 [[noreturn]] void ThrowBusy(const std::filesystem::path& folder) {
-    throw AppError(FormatMessage("The project \"%s\" is busy: another program is saving into it. Nothing was "
-                                 "changed; try again when it has finished.",
-                                 {folder.string()}));
+    throw AppError(FormatText("The project \"%s\" is busy: another program is saving into it. Nothing was "
+                              "changed; try again when it has finished.",
+                              {folder.string()}));
 }
 
 } // namespace

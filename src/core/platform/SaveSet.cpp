@@ -22,7 +22,7 @@ public:
 };
 
 [[noreturn]] void ThrowCannotCreate(const fs::path& target, const std::string& reason) {
-    throw AppError(FormatMessage("Cannot create file \"%s\". %s", {target.string(), reason}));
+    throw AppError(FormatText("Cannot create file \"%s\". %s", {target.string(), reason}));
 }
 
 bool Within(const fs::path& inner, const fs::path& outer) {
@@ -98,7 +98,7 @@ std::optional<std::string> Refusal(Planned& file, const fs::path& root, const st
             const bool protectedBits = !ec && (perms & (fs::perms::owner_write | fs::perms::group_write |
                                                         fs::perms::others_write)) == fs::perms::none;
             throw AppError(
-                FormatMessage("Cannot write file \"%s\". It is read-only: %s.",
+                FormatText("Cannot write file \"%s\". It is read-only: %s.",
                               {file.target.string(),
                                protectedBits ? "it is write-protected"
                                              : "its file system is mounted read-only, or this user may "
@@ -254,9 +254,8 @@ void SaveSet::Commit() {
     SideBySide(folders.size(), [&](std::size_t i) { folderErrors[i] = native::FlushFolder(folders[i]); });
     for (std::size_t i = 0; i < folders.size(); ++i)
         if (folderErrors[i])
-            throw AppError(
-                FormatMessage("The folder \"%s\" could not be flushed to the disk after a save. %s",
-                              {folders[i].string(), folderErrors[i].message()}));
+            throw AppError(FormatText("The folder \"%s\" could not be flushed to the disk after a save. %s",
+                                      {folders[i].string(), folderErrors[i].message()}));
 }
 
 } // namespace zantor

@@ -66,7 +66,7 @@ std::optional<std::int32_t> Parse(std::string_view text) {
 }
 
 std::string InvalidMessage(std::string_view text) {
-    return FormatMessage("'%s' is not a valid integer value", {text::ShownInMessage(text)});
+    return FormatText("'%s' is not a valid integer value", {text::ShownInMessage(text)});
 }
 
 std::int32_t Strict(std::string_view text) {

@@ -26,6 +26,9 @@ fs::path ChooseDataFolder(const DataFolderFacts& facts) {
         return folder.has_filename() ? folder : folder.parent_path();
     }
     if (facts.executableFolderWritable && !facts.installed) return facts.executableFolder;
+    // Windows: a program under Program Files keeps the user's files where Windows says.
+    if (!facts.localAppData.empty() && fs::path(facts.localAppData).is_absolute())
+        return fs::path(facts.localAppData) / kFolderName;
     // A relative $XDG_DATA_HOME is invalid and to be ignored.
     if (!facts.xdgDataHome.empty() && fs::path(facts.xdgDataHome).is_absolute())
         return fs::path(facts.xdgDataHome) / kFolderName;
@@ -53,6 +56,7 @@ fs::path DataFolderFor(const fs::path& executableFolder, const std::string& expl
     facts.installed = IsInstalledLayout(executableFolder);
     facts.xdgDataHome = EnvironmentText("XDG_DATA_HOME");
     facts.home = EnvironmentText("HOME");
+    facts.localAppData = LocalAppDataFolder();
     return ChooseDataFolder(facts);
 }
 

@@ -10,16 +10,18 @@ namespace zantor {
 // the user's data folder.
 struct DataFolderFacts {
     std::filesystem::path executableFolder;
-    std::string explicitFolder;   // --data-dir; empty when not given
+    std::string explicitFolder; // --data-dir; empty when not given
     bool executableFolderWritable = true;
-    bool installed = false;       // laid out as the package installs it (see IsInstalledLayout)
-    std::string xdgDataHome;      // $XDG_DATA_HOME, empty when unset
-    std::string home;             // $HOME, empty when unset
+    bool installed = false;   // laid out as the package installs it (see IsInstalledLayout)
+    std::string xdgDataHome;  // $XDG_DATA_HOME, empty when unset
+    std::string home;         // $HOME, empty when unset
+    std::string localAppData; // %LOCALAPPDATA% on Windows, empty elsewhere
 };
 
 // The data folder those facts call for: the explicit folder (made absolute); else the executable folder
-// when it is writable and not an installed layout; else $XDG_DATA_HOME/zantor (only an absolute
-// $XDG_DATA_HOME counts) or ~/.local/share/zantor; the executable folder when there is no home either.
+// when it is writable and not an installed layout; else %LOCALAPPDATA%\zantor where the system has one
+// (an absolute one); else $XDG_DATA_HOME/zantor (only an absolute $XDG_DATA_HOME counts) or
+// ~/.local/share/zantor; the executable folder when there is no home either.
 std::filesystem::path ChooseDataFolder(const DataFolderFacts& facts);
 
 // The data folder for this process: the facts read from the system.

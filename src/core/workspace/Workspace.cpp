@@ -113,7 +113,7 @@ void Workspace::OpenProject(Chooser& chooser, Prompter& prompter) {
             folder.pop_back();
         // A folder of generated files or an empty one would only fail later, on every command.
         if (!HoldsProjectFile(folder)) {
-            prompter.Message(FormatMessage(kNoProjectFile, {folder}));
+            prompter.Message(FormatText(kNoProjectFile, {folder}));
             folder = projectFolder_;
         }
     }

@@ -7,7 +7,7 @@
 namespace zantor::xml {
 
 std::string ReadingError(const std::filesystem::path& file, std::string_view reason) {
-    return FormatMessage("Error in reading file \"%s\". %s", {file.string(), reason});
+    return FormatText("Error in reading file \"%s\". %s", {file.string(), reason});
 }
 
 Document Load(const std::filesystem::path& path, const ReadOptions& options) {

@@ -21,4 +21,8 @@ std::string EnvironmentText(const char* name) {
     return value ? value : "";
 }
 
+std::string LocalAppDataFolder() {
+    return {};
+}
+
 } // namespace zantor
