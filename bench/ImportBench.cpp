@@ -6,13 +6,11 @@
 //   ImportBench --benchmark_repetitions=3
 
 #include "BenchSupport.h"
+#include "ChildPeak.h"
 
 #include "workbook/Workbook.h"
 #include "workbook/ZipPackage.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -83,21 +81,6 @@ void WriteCsvBomb(const std::filesystem::path& file) {
         out << "0x2001,1,0x1000,0,4,motor speed " << (1000000 + row) << ",0\r\n";
 }
 
-// Runs this program again to import the file; its peak resident size in MiB.
-double ChildPeakMiB(const char* mode, const std::filesystem::path& file) {
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        execl("/proc/self/exe", "ImportBench", mode, file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(std::string(mode) + " failed");
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
 // The import as the table editors run it: refused or read, either is a finished import.
 int RunChild(const std::string& mode, const std::filesystem::path& file) {
     if (mode == "--child-import") {
@@ -132,8 +115,8 @@ Bombs& Shared() {
 void Measure(benchmark::State& state, const std::filesystem::path& file) {
     double bare = 0, peak = 0;
     for (auto _ : state) {
-        bare = ChildPeakMiB("--child-bare", file);
-        peak = ChildPeakMiB("--child-import", file);
+        bare = zantor::bench::ChildPeakMiB("ImportBench", "--child-bare", file);
+        peak = zantor::bench::ChildPeakMiB("ImportBench", "--child-import", file);
     }
     state.counters["file_KiB"] = static_cast<double>(std::filesystem::file_size(file)) / 1024;
     state.counters["bare_peak_MiB"] = bare;

@@ -5,13 +5,11 @@
 //   WorkbookBench --benchmark_repetitions=5
 
 #include "BenchSupport.h"
+#include "ChildPeak.h"
 
 #include "workbook/Workbook.h"
 #include "workbook/ZipPackage.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -77,21 +75,6 @@ void WriteWorkbook(const std::filesystem::path& file) {
     if (zip_close(archive) != 0) throw std::runtime_error("cannot write the workbook");
 }
 
-// Runs this program again with the mode and the file; its peak resident size in MiB.
-double ChildPeakMiB(const char* mode, const std::filesystem::path& file) {
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        execl("/proc/self/exe", "WorkbookBench", mode, file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(std::string(mode) + " failed");
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
 // What the measured child does: read the sheet as the import does, or only hold its unpacked bytes.
 int RunChild(const std::string& mode, const std::filesystem::path& file) {
     if (mode == "--child-read") {
@@ -124,8 +107,8 @@ void BM_XlsxSheetPeakMemory(benchmark::State& state) {
     Workbook& workbook = Shared();
     double bytes = 0, read = 0;
     for (auto _ : state) {
-        bytes = ChildPeakMiB("--child-bytes", workbook.file);
-        read = ChildPeakMiB("--child-read", workbook.file);
+        bytes = zantor::bench::ChildPeakMiB("WorkbookBench", "--child-bytes", workbook.file);
+        read = zantor::bench::ChildPeakMiB("WorkbookBench", "--child-read", workbook.file);
     }
     state.counters["sheet_MiB"] = workbook.sheetMiB;
     state.counters["bytes_peak_MiB"] = bytes;

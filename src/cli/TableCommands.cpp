@@ -55,14 +55,9 @@ void ImportEds(const Options& o, int& exitCode) {
     if (o.table != SdoForm::kTableName)
         throw AppError("--eds fills only the table sdo, not " + o.table + ".");
     if (!o.direction) throw AppError("--eds needs --direction 0 or 1: the grid the entries go into.");
-    const std::optional<std::int32_t> offset = IntegerText::Parse(o.indexOffset);
-    if (!offset) throw AppError("--index-offset: " + IntegerText::InvalidMessage(o.indexOffset));
-    // A text such as 0xFFFFFFFF would otherwise wrap round to -1: an index is 16 bits, and so is its shift.
-    const bool wrapped = *offset < 0 && o.indexOffset.find('-') == std::string::npos;
-    if (wrapped || *offset < -0xFFFF || *offset > 0xFFFF)
-        throw AppError("--index-offset: '" + o.indexOffset +
-                       "' is out of range: an index offset lies from "
-                       "-0xFFFF to 0xFFFF.");
+    if (std::optional<std::string> problem = SdoForm::IndexOffsetProblem(o.indexOffset))
+        throw AppError("--index-offset: " + *problem);
+    const std::int32_t offset = *IntegerText::Parse(o.indexOffset);
     const canopen::EdsDevice device =
         canopen::ReadEdsFile(o.eds, {.communicationArea = o.all, .nodeId = o.node});
     // Held from the load to the save, so that another writer's rows are neither lost nor mixed in.
@@ -74,7 +69,7 @@ void ImportEds(const Options& o, int& exitCode) {
             "The table sdo was not read whole, so nothing was added. The project file was not changed.");
     auto& form = dynamic_cast<SdoForm&>(*session.editor);
     const SdoForm::EdsImportResult result = form.ImportEds(
-        device, {.direction = std::size_t(*o.direction), .nodeId = o.node, .indexOffset = *offset});
+        device, {.direction = std::size_t(*o.direction), .nodeId = o.node, .indexOffset = offset});
     if (result.taken > 0) form.Save();
     std::cout << SdoForm::EdsAddedText(result.taken) << " to direction " << *o.direction << "\n";
     if (!result.leftOut.empty())

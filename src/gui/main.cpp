@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     // A folder asked for by name must be there; the default one is made as MASTER is, quietly.
     if (const std::string reason = commandLine.dataDir.empty() ? "" : zantor::MakeDataFolder(data);
         !reason.empty()) {
-        std::fprintf(stderr, "zantor: --data-dir: cannot make the folder \"%s\": %s\n", data.c_str(),
+        std::fprintf(stderr, "zantor: --data-dir: cannot make the folder \"%s\": %s\n", data.string().c_str(),
                      reason.c_str());
         return 1;
     }

@@ -121,13 +121,16 @@ TEST(BuildDeviceAndFirmware, WritesTheWholeSetOrNothing) {
             if (!fs::is_regular_file(file)) continue;
             EXPECT_EQ(ReadText(file), c.written ? ReadText(project / name) : "earlier") << name;
         }
-        if (fs::is_regular_file(dir / "P/New_T.sx"))
+        if (fs::is_regular_file(dir / "P/New_T.sx")) {
             EXPECT_TRUE(ReadText(dir / "P/New_T.sx") == (c.written ? golden : "earlier"));
+        }
         // Nothing but the set's own files is left.
-        for (const fs::path folder : {dir / "P", dir / "P/bin"})
-            if (fs::is_directory(folder))
-                for (const auto& entry : fs::directory_iterator(folder))
-                    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        for (const fs::path& folder : {dir / "P", dir / "P/bin"}) {
+            if (!fs::is_directory(folder)) continue;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+            }
+        }
     }
 }
 

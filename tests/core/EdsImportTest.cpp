@@ -97,10 +97,31 @@ TEST(EdsFile, EachFileShowsOneWayOfWritingObjects) {
 
 TEST(EdsFile, DataTypeSizes) {
     const std::pair<std::uint32_t, std::optional<std::size_t>> cases[] = {
-        {0x01, 1}, {0x02, 1}, {0x05, 1}, {0x03, 2}, {0x06, 2}, {0x10, 3}, {0x16, 3}, {0x04, 4},
-        {0x07, 4}, {0x08, 4}, {0x12, 5}, {0x18, 5}, {0x13, 6}, {0x19, 6}, {0x14, 7}, {0x1A, 7},
-        {0x15, 8}, {0x1B, 8}, {0x11, 8}, {0x09, std::nullopt}, {0x0A, std::nullopt},
-        {0x0B, std::nullopt}, {0x0F, std::nullopt}, {0x17, std::nullopt}, {0x40, std::nullopt},
+        {0x01, 1},
+        {0x02, 1},
+        {0x05, 1},
+        {0x03, 2},
+        {0x06, 2},
+        {0x10, 3},
+        {0x16, 3},
+        {0x04, 4},
+        {0x07, 4},
+        {0x08, 4},
+        {0x12, 5},
+        {0x18, 5},
+        {0x13, 6},
+        {0x19, 6},
+        {0x14, 7},
+        {0x1A, 7},
+        {0x15, 8},
+        {0x1B, 8},
+        {0x11, 8},
+        {0x09, std::nullopt},
+        {0x0A, std::nullopt},
+        {0x0B, std::nullopt},
+        {0x0F, std::nullopt},
+        {0x17, std::nullopt},
+        {0x40, std::nullopt},
     };
     for (const auto& [type, size] : cases)
         EXPECT_EQ(canopen::EdsTypeSize(type), size) << "data type " << type;
@@ -130,7 +151,8 @@ TEST(EdsFile, RefusesNamingFileSectionAndKey) {
         {"[2000]\nDataType=0x10000\n", "key DataType: \"0x10000\" is not a number from 0 to 65535"},
         {"[2000]\nDataType=7+\n", "key DataType: \"7+\" is not a number"},
         {"[2000]\nObjectType=0x8\nCompactSubObj=999\nDataType=7\n", "key CompactSubObj: \"999\""},
-        {"[DeviceComissioning]\nNodeID=abc\n[2000]\nDataType=7\n", "section [DeviceComissioning], key NodeID"},
+        {"[DeviceComissioning]\nNodeID=abc\n[2000]\nDataType=7\n",
+         "section [DeviceComissioning], key NodeID"},
         {"", "has no object sections"},
     };
     for (const auto& [text, message] : texts) {
@@ -150,8 +172,9 @@ TEST(EdsFile, NumbersAndNamesAsDataSheetsWriteThem) {
                                                "C\n[2001]\nDataType=0X0005\nParameterName=\ta\x01"
                                                "b \n[2002]\nDataType=0x0006\n",
                                                "x.eds", {.nodeId = 5});
-    EXPECT_EQ(Lines(device),
-              (std::vector<std::string>{"2000/0 Temp \xC2\xB0" "C 4 ro", "2001/0 a b 1 ro", "2002/0 0x2002 2 ro"}));
+    EXPECT_EQ(Lines(device), (std::vector<std::string>{"2000/0 Temp \xC2\xB0"
+                                                       "C 4 ro",
+                                                       "2001/0 a b 1 ro", "2002/0 0x2002 2 ro"}));
     // The commissioning section as some tools spell it.
     EXPECT_EQ(canopen::ParseEds("[DeviceCommissioning]\nNodeID=9\n[2000]\nDataType=7\n", "x.dcf").nodeId, 9);
     // Objects outside the areas asked for, and sub-objects of a variable, are not read.
@@ -170,11 +193,12 @@ TEST(EdsFile, RealisticDeviceDescription) {
                   "2010/4 Calibration - Tag is of type VISIBLE_STRING, which has no fixed size",
                   "2306/0 Vendor block is of data type 0x0040, which this program does not know"}));
     const std::vector<std::string> lines = Lines(device);
-    for (const char* line : {"2001/0 Operating hours 4 ro", "2027/4 Channel 8 configuration - Limit 3 rw",
-                             "2100/8 Counter value - Counter 8 8 rw", "2300/0 Time stamp 6 ro",
-                             "2303/0 Position 7 rw", "2305/0 Beeper 1 rw", "6200/2 Write output 8-bit - Write output 9 to 16 1 rw",
-                             "6421/4 Analogue input interrupt trigger selection - 4 1 rw",
-                             "6444/2 Analogue output fault state - 2 4 rw"})
+    for (const char* line :
+         {"2001/0 Operating hours 4 ro", "2027/4 Channel 8 configuration - Limit 3 rw",
+          "2100/8 Counter value - Counter 8 8 rw", "2300/0 Time stamp 6 ro", "2303/0 Position 7 rw",
+          "2305/0 Beeper 1 rw", "6200/2 Write output 8-bit - Write output 9 to 16 1 rw",
+          "6421/4 Analogue input interrupt trigger selection - 4 1 rw",
+          "6444/2 Analogue output fault state - 2 4 rw"})
         EXPECT_THAT(lines, testing::Contains(line));
     const EdsDevice all = Read("io_module.eds", {.communicationArea = true, .nodeId = 3});
     EXPECT_EQ(all.variables.size(), 128u + 107u);
@@ -191,18 +215,19 @@ TEST(SdoEdsImport, AppendsAfterTheEntriesLeavingOutWhatTheGridHolds) {
     f.Put(1, 3, {"0", "8449", "1", "9", "x", "y", "z", "typed further down"}); // 8449 = 0x2101
     const auto result = f.form.ImportEds(Read("record.eds"), {.direction = 1, .nodeId = 7, .indexOffset = 1});
     EXPECT_EQ(result.taken, 1u);
-    EXPECT_EQ(result.leftOut,
-              (std::vector<std::string>{
-                  "0x2100 sub 3 \"Motor - Name\" is of type VISIBLE_STRING, which has no fixed size",
-                  "0x2100 sub 1 \"Motor - Rated current\": the grid holds index 0x2101 sub-index 1 already"}));
-    EXPECT_EQ(f.GridRow(1, 4), (std::vector<std::string>{"1", "0x2101", "2", "7", "0x2100", "2", "1",
-                                                         "Motor - Pole pairs"}));
+    EXPECT_EQ(
+        result.leftOut,
+        (std::vector<std::string>{
+            "0x2100 sub 3 \"Motor - Name\" is of type VISIBLE_STRING, which has no fixed size",
+            "0x2100 sub 1 \"Motor - Rated current\": the grid holds index 0x2101 sub-index 1 already"}));
+    EXPECT_EQ(f.GridRow(1, 4),
+              (std::vector<std::string>{"1", "0x2101", "2", "7", "0x2100", "2", "1", "Motor - Pole pairs"}));
     EXPECT_EQ(f.GridRow(1, 0)[7], "mine");
     EXPECT_EQ(f.form.EntryCount(), 3u);
     f.form.Save();
     f.form.Load();
-    EXPECT_EQ(f.GridRow(1, 2), (std::vector<std::string>{"1", "0x2101", "2", "7", "0x2100", "2", "1",
-                                                         "Motor - Pole pairs"}));
+    EXPECT_EQ(f.GridRow(1, 2),
+              (std::vector<std::string>{"1", "0x2101", "2", "7", "0x2100", "2", "1", "Motor - Pole pairs"}));
 }
 
 TEST(SdoEdsImport, NodeIdAndIndexOffset) {
@@ -210,16 +235,43 @@ TEST(SdoEdsImport, NodeIdAndIndexOffset) {
     f.form.Load();
     // The DCF's node id when none is given; the one given before it.
     f.form.ImportEds(Read("dcf_node_id.dcf"), {.direction = 0});
-    EXPECT_EQ(f.GridRow(0, 0), (std::vector<std::string>{"1", "0x2000", "0", "18", "0x2000", "0", "4", "Set point"}));
+    EXPECT_EQ(f.GridRow(0, 0),
+              (std::vector<std::string>{"1", "0x2000", "0", "18", "0x2000", "0", "4", "Set point"}));
     f.form.ImportEds(Read("dcf_node_id.dcf"), {.direction = 0, .nodeId = 4, .indexOffset = -0x100});
-    EXPECT_EQ(f.GridRow(0, 1), (std::vector<std::string>{"1", "0x1F00", "0", "4", "0x2000", "0", "4", "Set point"}));
+    EXPECT_EQ(f.GridRow(0, 1),
+              (std::vector<std::string>{"1", "0x1F00", "0", "4", "0x2000", "0", "4", "Set point"}));
     const auto beyond = f.form.ImportEds(Read("dcf_node_id.dcf"), {.direction = 0, .indexOffset = 0xE000});
-    EXPECT_EQ(beyond.leftOut, (std::vector<std::string>{"0x2000 sub 0 \"Set point\": the virtual index 65536 is "
-                                                        "beyond 0x0000 to 0xFFFF"}));
-    for (const std::optional<int> node : {std::optional<int>(), std::optional<int>(0), std::optional<int>(128)}) {
+    EXPECT_EQ(beyond.leftOut,
+              (std::vector<std::string>{"0x2000 sub 0 \"Set point\": the virtual index 65536 is "
+                                        "beyond 0x0000 to 0xFFFF"}));
+    for (const std::optional<int> node :
+         {std::optional<int>(), std::optional<int>(0), std::optional<int>(128)}) {
         EXPECT_THROW(f.form.ImportEds(Read("var.eds"), {.direction = 0, .nodeId = node}), AppError);
     }
     EXPECT_EQ(f.form.EntryCount(), 2u) << "a refused import adds nothing";
+}
+
+// The window's fields are checked as the command line checks --index-offset: no text wraps round.
+TEST(SdoEdsImport, TheTypedIndexOffsetIsANumberWithinSixteenBits) {
+    const struct {
+        const char* text;
+        const char* problem; // nullptr: taken
+    } cases[] = {
+        {"0", nullptr},
+        {"-0xFFFF", nullptr},
+        {"0xFFFF", nullptr},
+        {"0x10000", "Index offset: '0x10000' is out of range: an index offset lies from -0xFFFF to 0xFFFF."},
+        {"0xFFFFFFFF",
+         "Index offset: '0xFFFFFFFF' is out of range: an index offset lies from -0xFFFF to 0xFFFF."},
+        {"-65536", "Index offset: '-65536' is out of range: an index offset lies from -0xFFFF to 0xFFFF."},
+        {"x", "Index offset: 'x' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<std::string> problem =
+            SdoForm::EdsChoiceProblem({.nodeId = "", .indexOffset = c.text});
+        EXPECT_EQ(problem, c.problem ? std::optional<std::string>(c.problem) : std::nullopt);
+    }
 }
 
 } // namespace

@@ -82,7 +82,9 @@ TEST(NewProjectForm, Names) {
             EXPECT_TRUE(fs::exists(folder / "pargen.xml"));
             EXPECT_FALSE(fs::exists(folder / "CanCanCobID.xml"));
         } else {
-            EXPECT_EQ(f.workspace.ProjectFolder(), f.projects().string()) << "the open project is unchanged";
+            // Compared as paths: on Windows the workspace joins its folders with "/", which is a separator
+            // there too.
+            EXPECT_EQ(fs::path(f.workspace.ProjectFolder()), f.projects()) << "the open project is unchanged";
         }
     }
 }
@@ -96,7 +98,8 @@ TEST(NewProjectForm, AFolderThatCannotBeMadeIsSaidAndKeepsTheDialogOpen) {
     EXPECT_EQ(f.prompter.errors,
               std::vector<std::string>{"Cannot create folder \"" + (f.exe / "missing/Plant3").string() +
                                        "\". No such file or directory"});
-    EXPECT_EQ(f.workspace.ProjectFolder(), f.projects().string()) << "the open project is unchanged";
+    // Compared as paths: on Windows the workspace joins its folders with "/", which is a separator there too.
+    EXPECT_EQ(fs::path(f.workspace.ProjectFolder()), f.projects()) << "the open project is unchanged";
 }
 
 TEST(NewProjectForm, BothEmptyShowsBothMessagesInOrder) {
@@ -129,7 +132,8 @@ TEST(NewProjectForm, AFailingDefaultFileIsReportedAndKeepsTheDialogOpen) {
     EXPECT_FALSE(laterWriterRan);
     // All or nothing: a full disk leaves no half project that would refuse its own name.
     EXPECT_FALSE(fs::exists(f.projects() / "Plant6"));
-    EXPECT_EQ(f.workspace.ProjectFolder(), f.projects().string()) << "the open project is unchanged";
+    // Compared as paths: on Windows the workspace joins its folders with "/", which is a separator there too.
+    EXPECT_EQ(fs::path(f.workspace.ProjectFolder()), f.projects()) << "the open project is unchanged";
 
     f.prompter.errors.clear();
     EXPECT_FALSE(f.form.Ok());

@@ -36,6 +36,15 @@ void WriteProject(const std::filesystem::path& folder) {
                     "<sdopdo><row index=\"0x3000\" subindex=\"0\" nrpdo=\"1\" poscomp=\"18\"/></sdopdo>");
 }
 
+// Project "P", open, holding the tables above.
+std::filesystem::path OpenProject(Fixture& f) {
+    const std::filesystem::path project = f.exe / "PROJECTS/P";
+    std::filesystem::create_directories(project);
+    f.app.workspace().OpenFolder(project.string());
+    WriteProject(project);
+    return project;
+}
+
 template <typename T> T* Child(QWidget& window, const QString& name) {
     T* child = window.findChild<T*>(name);
     if (!child) qWarning("no %s", qPrintable(name));
@@ -116,10 +125,7 @@ private slots:
 
     void clicksReachTheFormAndOkWritesTheFile() {
         Fixture f;
-        const std::filesystem::path project = f.exe / "PROJECTS/P";
-        std::filesystem::create_directories(project);
-        f.app.workspace().OpenFolder(project.string());
-        WriteProject(project);
+        const std::filesystem::path project = OpenProject(f);
         gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         const int result = WhileShown(window, [&] {
             // The list in front takes the focus but selects no PDO.
@@ -176,10 +182,7 @@ private slots:
     // Text that reaches an edit without a key typed (a screen reader, dictation) is what "New SDO" takes.
     void editsSetThroughTheAccessibilityInterfaceReachNewSdo() {
         Fixture f;
-        const std::filesystem::path project = f.exe / "PROJECTS/P";
-        std::filesystem::create_directories(project);
-        f.app.workspace().OpenFolder(project.string());
-        WriteProject(project);
+        const std::filesystem::path project = OpenProject(f);
         gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         WhileShown(window, [&] {
             window.findChild<QTabWidget*>()->setCurrentIndex(0);
@@ -200,10 +203,7 @@ private slots:
 
     void enterInAFieldRunsNewSdoAndNeverConfirms() {
         Fixture f;
-        const std::filesystem::path project = f.exe / "PROJECTS/P";
-        std::filesystem::create_directories(project);
-        f.app.workspace().OpenFolder(project.string());
-        WriteProject(project);
+        const std::filesystem::path project = OpenProject(f);
         const std::string before = test::ReadText(project / "sdopdo.xml");
         gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         const int result = WhileShown(window, [&] {
@@ -229,10 +229,7 @@ private slots:
 
     void enterInAnyFieldOfAnyEditorLeavesItsWindowOpen() {
         Fixture f;
-        const std::filesystem::path project = f.exe / "PROJECTS/P";
-        std::filesystem::create_directories(project);
-        f.app.workspace().OpenFolder(project.string());
-        WriteProject(project);
+        const std::filesystem::path project = OpenProject(f);
         test::WriteText(project / "emcydef.xml", "<emcydef/>");
         test::WriteText(project / "emcyword.xml", "<emcyword/>");
         for (const canopen::TableKind& kind : canopen::Tables()) {
@@ -252,10 +249,7 @@ private slots:
 
     void escapeCancelsWithoutWriting() {
         Fixture f;
-        const std::filesystem::path project = f.exe / "PROJECTS/P";
-        std::filesystem::create_directories(project);
-        f.app.workspace().OpenFolder(project.string());
-        WriteProject(project);
+        const std::filesystem::path project = OpenProject(f);
         const std::string before = test::ReadText(project / "sdopdo.xml");
         gui::StoredPdoWindow& window = f.tableWindow<gui::StoredPdoWindow>("sdopdo");
         const int result = WhileShown(window, [&] {

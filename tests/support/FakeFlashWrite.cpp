@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
 #ifdef _WIN32
+    (void)argv; // the raw command line is what a Windows program gets
     std::string received = ::GetCommandLineA();
     const std::size_t nameEnd = received[0] == '"' ? received.find('"', 1) + 1 : received.find(' ');
     received = received.substr(received.find_first_not_of(' ', nameEnd));

@@ -148,8 +148,18 @@ std::optional<std::string> SdoForm::EdsChoiceProblem(const EdsChoice& choice) {
         if (!node || *node < 1 || *node > 127)
             return "The node id '" + choice.nodeId + "' is not one from 1 to 127.";
     }
-    if (!IntegerText::Parse(choice.indexOffset))
-        return "Index offset: " + IntegerText::InvalidMessage(choice.indexOffset);
+    if (std::optional<std::string> problem = IndexOffsetProblem(choice.indexOffset))
+        return "Index offset: " + *problem;
+    return std::nullopt;
+}
+
+std::optional<std::string> SdoForm::IndexOffsetProblem(const std::string& text) {
+    const std::optional<std::int32_t> offset = IntegerText::Parse(text);
+    if (!offset) return IntegerText::InvalidMessage(text);
+    // A text such as 0xFFFFFFFF would otherwise wrap round to -1: an index is 16 bits, and so is its shift.
+    const bool wrapped = *offset < 0 && text.find('-') == std::string::npos;
+    if (wrapped || *offset < -0xFFFF || *offset > 0xFFFF)
+        return "'" + text + "' is out of range: an index offset lies from -0xFFFF to 0xFFFF.";
     return std::nullopt;
 }
 

@@ -66,6 +66,8 @@ public:
     };
     // Why a field does not read; nothing when both do.
     static std::optional<std::string> EdsChoiceProblem(const EdsChoice& choice);
+    // Why a typed index offset is not one: not a number, or beyond what a 16-bit index can move by.
+    static std::optional<std::string> IndexOffsetProblem(const std::string& text);
     // "Import EDS..." once the dialog is confirmed: asks for the file, adds its entries to the direction's
     // grid and tells the user what was left out. False when the user cancelled or the file was refused
     // (the grid is unchanged).

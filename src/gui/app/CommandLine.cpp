@@ -1,8 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "platform/QtPorts.h"
+
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -64,7 +65,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::vector<std
     }
     if (parser.isSet(dataDir)) {
         if (parser.value(dataDir).isEmpty()) return error("--data-dir needs a folder name.");
-        result.dataDir = QFile::encodeName(parser.value(dataDir)).toStdString();
+        // Paths inside the program are UTF-8, on Windows too, where encodeName would give the ANSI code page.
+        result.dataDir = ToStdString(parser.value(dataDir));
     }
     if (parser.isSet(version)) {
         result.action = CommandLine::Action::Version;
@@ -82,8 +84,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::vector<std
     if (parser.isSet(stringsFile)) {
         if (parser.value(stringsFile).isEmpty()) return error("--strings-file needs a file name.");
         result.stringsFile =
-            QFile::encodeName(QDir::cleanPath(QFileInfo(parser.value(stringsFile)).absoluteFilePath()))
-                .toStdString();
+            ToStdString(QDir::cleanPath(QFileInfo(parser.value(stringsFile)).absoluteFilePath()));
     }
     return result;
 }
