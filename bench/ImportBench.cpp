@@ -5,8 +5,8 @@
 //
 //   ImportBench --benchmark_repetitions=3
 
+#include "BenchProcess.h"
 #include "BenchSupport.h"
-#include "ChildPeak.h"
 
 #include "workbook/Workbook.h"
 #include "workbook/ZipPackage.h"
@@ -30,33 +30,24 @@ std::string Repeated(const std::string& piece, std::size_t bytes) {
     return text;
 }
 
-void WriteZip(const std::filesystem::path& file,
-              const std::vector<std::pair<std::string, std::string>>& parts) {
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) throw std::runtime_error("cannot create the workbook");
-    for (const auto& [name, data] : parts)
-        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, data.data(), data.size(), 0), 0);
-    if (zip_close(archive) != 0) throw std::runtime_error("cannot write the workbook");
-}
-
 // A sheet "sdo" of one text cell, whose shared strings are millions of empty items.
 void WriteXlsxBomb(const std::filesystem::path& file) {
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const std::string head = "<sst>", tail = "</sst>";
-    WriteZip(file, {{"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                                        "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-                    {"xl/workbook.xml",
-                     "<workbook xmlns:r=\"" + rel +
-                         "\"><sheets><sheet name=\"sdo\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-                    {"xl/_rels/workbook.xml.rels",
-                     "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                         "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
-                         rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-                    {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" "
-                                                 "t=\"s\"><v>0</v></c></row></sheetData></worksheet>"},
-                    {"xl/sharedStrings.xml",
-                     head + Repeated("<si/>", kBombBytes - head.size() - tail.size()) + tail}});
+    zantor::bench::WriteZip(
+        file,
+        {{"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                             "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+         {"xl/workbook.xml",
+          "<workbook xmlns:r=\"" + rel +
+              "\"><sheets><sheet name=\"sdo\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+              "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+              "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" "
+                                      "t=\"s\"><v>0</v></c></row></sheetData></worksheet>"},
+         {"xl/sharedStrings.xml", head + Repeated("<si/>", kBombBytes - head.size() - tail.size()) + tail}});
 }
 
 // A sheet "sdo" of one cell whose paragraph holds millions of empty elements.
@@ -70,8 +61,9 @@ void WriteOdsBomb(const std::filesystem::path& file) {
     const std::string tail =
         "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet>"
         "</office:body></office:document-content>";
-    WriteZip(file, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                    {"content.xml", head + Repeated("<a/>", kBombBytes - head.size() - tail.size()) + tail}});
+    zantor::bench::WriteZip(
+        file, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+               {"content.xml", head + Repeated("<a/>", kBombBytes - head.size() - tail.size()) + tail}});
 }
 
 // A million rows of seven fields, 47 bytes a row: more cells than a sheet may hold.

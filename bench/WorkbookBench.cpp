@@ -4,8 +4,8 @@
 //
 //   WorkbookBench --benchmark_repetitions=5
 
+#include "BenchProcess.h"
 #include "BenchSupport.h"
-#include "ChildPeak.h"
 
 #include "workbook/Workbook.h"
 #include "workbook/ZipPackage.h"
@@ -67,12 +67,7 @@ void WriteWorkbook(const std::filesystem::path& file) {
         {kSheetPart, sheet},
         {"xl/sharedStrings.xml", "<sst>" + strings + "</sst>"},
     };
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) throw std::runtime_error("cannot create the workbook");
-    for (const auto& [name, data] : parts)
-        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, data.data(), data.size(), 0), 0);
-    if (zip_close(archive) != 0) throw std::runtime_error("cannot write the workbook");
+    zantor::bench::WriteZip(file, parts);
 }
 
 // What the measured child does: read the sheet as the import does, or only hold its unpacked bytes.

@@ -79,7 +79,7 @@ bool NewProjectForm::Ok() {
     const std::string bin = folder + kSeparator + layout::kBinFolder;
     if (!fs::create_directory(bin, ec) || ec) {
         prompter_.Error(FormatText("Cannot create folder \"%s\". %s",
-                                      {bin, ec ? ec.message() : std::string("It could not be made")}));
+                                   {bin, ec ? ec.message() : std::string("It could not be made")}));
         undo();
         return false;
     }

@@ -322,7 +322,7 @@ void FirmwarePatcher::PatchFrom(const PatcherValues& values, const fs::path& inp
                     return stop(
                         std::string(kNotCreated) + "\n" +
                         FormatText("The firmware template \"%s\" has a broken record on line %s: %s.",
-                                      {input.string(), std::to_string(pass.failedLine), pass.failedReason}));
+                                   {input.string(), std::to_string(pass.failedLine), pass.failedReason}));
                 }
                 if (into.templateText.empty()) {
                     Report(maximum_);
@@ -330,9 +330,9 @@ void FirmwarePatcher::PatchFrom(const PatcherValues& values, const fs::path& inp
                 }
                 if (!pass.hasEnd) {
                     Report(maximum_);
-                    return stop(FormatText(
-                        "The firmware template \"%s\" has no S9 end record: it ends on line %s.",
-                        {input.string(), std::to_string(pass.lines)}));
+                    return stop(
+                        FormatText("The firmware template \"%s\" has no S9 end record: it ends on line %s.",
+                                   {input.string(), std::to_string(pass.lines)}));
                 }
                 if (pass.uncountable != 0)
                     throw AppError("The new firmware would hold " + std::to_string(pass.uncountable) +

@@ -16,7 +16,7 @@ void CheckFileSize(const std::filesystem::path& path, std::uintmax_t size, std::
                    std::string_view kind) {
     if (size <= cap) return;
     throw AppError(FormatText("The %s \"%s\" holds %s bytes, over the cap of %s MiB for such files.",
-                                 {kind, path.string(), std::to_string(size), std::to_string(cap >> 20)}));
+                              {kind, path.string(), std::to_string(size), std::to_string(cap >> 20)}));
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path, std::uintmax_t cap, std::string_view kind) {

@@ -99,10 +99,10 @@ std::optional<std::string> Refusal(Planned& file, const fs::path& root, const st
                                                         fs::perms::others_write)) == fs::perms::none;
             throw AppError(
                 FormatText("Cannot write file \"%s\". It is read-only: %s.",
-                              {file.target.string(),
-                               protectedBits ? "it is write-protected"
-                                             : "its file system is mounted read-only, or this user may "
-                                               "not write it"}));
+                           {file.target.string(),
+                            protectedBits ? "it is write-protected"
+                                          : "its file system is mounted read-only, or this user may "
+                                            "not write it"}));
         }
         return std::nullopt;
     case fs::file_type::directory:
